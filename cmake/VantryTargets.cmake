@@ -1,0 +1,35 @@
+# Common settings for the project's own targets: warnings are errors for our code;
+# headers of Qt and other libraries come in through imported targets, which CMake
+# includes as system headers, so their warnings do not count.
+add_library(vantry_options INTERFACE)
+target_compile_options(vantry_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_include_directories(vantry_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+if(VANTRY_SANITIZE)
+  set(VANTRY_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${VANTRY_SANITIZER_FLAGS})
+  add_link_options(${VANTRY_SANITIZER_FLAGS})
+endif()
+
+# vantry_sources(<var> <dir>...): the .cpp files of the given folders.
+function(vantry_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+include(GoogleTest)
+
+# vantry_gtest(<name> LABEL <label> DIRS <dir>... LIBS <lib>...): one GoogleTest
+# program from the .cpp files of the folders, registered with CTest.
+function(vantry_gtest name)
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LIBS" ${ARGN})
+  vantry_sources(srcs ${ARG_DIRS})
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main vantry_options)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${ARG_LABEL}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
