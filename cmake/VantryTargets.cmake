@@ -21,6 +21,11 @@ function(vantry_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+if(VANTRY_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 include(GoogleTest)
 
 # vantry_gtest(<name> LABEL <label> DIRS <dir>... LIBS <lib>...): one GoogleTest
