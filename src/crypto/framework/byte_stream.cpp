@@ -5,6 +5,19 @@
 
 namespace vantry::crypto {
 
+std::size_t ReadUpTo(ByteStream& stream, void* buffer, std::size_t count)
+{
+    auto* p = static_cast<std::uint8_t*>(buffer);
+    std::size_t total = 0;
+    while (total < count) {
+        const std::size_t n = stream.Read(p + total, count - total);
+        if (n == 0)
+            break;
+        total += n;
+    }
+    return total;
+}
+
 std::size_t MemoryByteStream::Read(void* buffer, std::size_t count)
 {
     const std::size_t available = position_ < bytes_.size() ? bytes_.size() - position_ : 0;

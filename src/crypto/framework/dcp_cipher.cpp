@@ -3,6 +3,7 @@
 #include "base64.h"
 #include "dcp_errors.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -37,7 +38,7 @@ std::uint64_t TransformStream(ByteStream& in, ByteStream& out, std::uint64_t siz
     std::array<std::uint8_t, kChunk> buffer;
     std::uint64_t total = 0;
     auto chunk = [&](std::size_t wanted) {
-        const std::size_t n = in.Read(buffer.data(), wanted);
+        const std::size_t n = ReadUpTo(in, buffer.data(), wanted);
         total += n;
         if (n == 0)
             return;
@@ -70,7 +71,9 @@ void TDCP_cipher::InitStr(std::u16string_view Key, TDCP_hashclass HashType)
         Burn();
     std::vector<std::uint8_t> digest;
     try {
-        std::unique_ptr<TDCP_hash> hash = HashType();
+        std::unique_ptr<TDCP_hash> hash = HashType != nullptr ? HashType() : nullptr;
+        if (hash == nullptr)
+            throw EDCP_cipher(kDigestAllocation);
         const int hashSize = hash->GetHashSize();
         digest.assign(static_cast<std::size_t>(hashSize / 8), 0);
         hash->Init();

@@ -12,11 +12,11 @@ void TDCP_hash::UpdateStream(ByteStream& Stream, std::uint64_t Size)
 {
     std::array<std::uint8_t, kChunk> buffer;
     for (std::uint64_t i = 0; i < Size / kChunk; ++i) {
-        const std::size_t n = Stream.Read(buffer.data(), kChunk);
+        const std::size_t n = ReadUpTo(Stream, buffer.data(), kChunk);
         Update(buffer.data(), static_cast<std::uint32_t>(n));
     }
     if (const std::size_t rest = static_cast<std::size_t>(Size % kChunk); rest != 0) {
-        const std::size_t n = Stream.Read(buffer.data(), rest);
+        const std::size_t n = ReadUpTo(Stream, buffer.data(), rest);
         Update(buffer.data(), static_cast<std::uint32_t>(n));
     }
 }
