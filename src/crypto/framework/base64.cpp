@@ -29,7 +29,8 @@ std::u16string Base64Encode(const std::uint8_t* data, std::size_t size)
     out.reserve((size + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= size; i += 3) {
-        const std::uint32_t v = (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) | data[i + 2];
+        const std::uint32_t v
+            = (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) | data[i + 2];
         out.push_back(static_cast<char16_t>(kAlphabet[(v >> 18) & 63]));
         out.push_back(static_cast<char16_t>(kAlphabet[(v >> 12) & 63]));
         out.push_back(static_cast<char16_t>(kAlphabet[(v >> 6) & 63]));
@@ -53,8 +54,8 @@ std::vector<std::uint8_t> Base64Decode(std::u16string_view text)
     std::vector<std::uint8_t> out;
     out.reserve(text.size() / 4 * 3);
     for (std::size_t i = 0; i + 4 <= text.size(); i += 4) {
-        const std::uint32_t v = (SextetOf(text[i]) << 18) | (SextetOf(text[i + 1]) << 12) |
-                                (SextetOf(text[i + 2]) << 6) | SextetOf(text[i + 3]);
+        const std::uint32_t v = (SextetOf(text[i]) << 18) | (SextetOf(text[i + 1]) << 12)
+            | (SextetOf(text[i + 2]) << 6) | SextetOf(text[i + 3]);
         out.push_back(static_cast<std::uint8_t>(v >> 16));
         if (text[i + 2] == u'=')
             continue;

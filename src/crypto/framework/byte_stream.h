@@ -27,7 +27,10 @@ std::size_t ReadUpTo(ByteStream& stream, void* buffer, std::size_t count);
 class MemoryByteStream final : public ByteStream {
 public:
     MemoryByteStream() = default;
-    explicit MemoryByteStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit MemoryByteStream(std::vector<std::uint8_t> bytes)
+        : bytes_(std::move(bytes))
+    {
+    }
 
     std::size_t Read(void* buffer, std::size_t count) override;
     void Write(const void* buffer, std::size_t count) override;

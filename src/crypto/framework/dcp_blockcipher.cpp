@@ -9,22 +9,42 @@ namespace vantry::crypto {
 void TDCP_blockcipher::Encrypt(const void* Indata, void* Outdata, std::uint32_t Size)
 {
     switch (fCipherMode) {
-    case cmCBC: EncryptCBC(Indata, Outdata, Size); break;
-    case cmCFB8bit: EncryptCFB8bit(Indata, Outdata, Size); break;
-    case cmCFBblock: EncryptCFBblock(Indata, Outdata, Size); break;
-    case cmOFB: EncryptOFB(Indata, Outdata, Size); break;
-    case cmCTR: EncryptCTR(Indata, Outdata, Size); break;
+    case cmCBC:
+        EncryptCBC(Indata, Outdata, Size);
+        break;
+    case cmCFB8bit:
+        EncryptCFB8bit(Indata, Outdata, Size);
+        break;
+    case cmCFBblock:
+        EncryptCFBblock(Indata, Outdata, Size);
+        break;
+    case cmOFB:
+        EncryptOFB(Indata, Outdata, Size);
+        break;
+    case cmCTR:
+        EncryptCTR(Indata, Outdata, Size);
+        break;
     }
 }
 
 void TDCP_blockcipher::Decrypt(const void* Indata, void* Outdata, std::uint32_t Size)
 {
     switch (fCipherMode) {
-    case cmCBC: DecryptCBC(Indata, Outdata, Size); break;
-    case cmCFB8bit: DecryptCFB8bit(Indata, Outdata, Size); break;
-    case cmCFBblock: DecryptCFBblock(Indata, Outdata, Size); break;
-    case cmOFB: DecryptOFB(Indata, Outdata, Size); break;
-    case cmCTR: DecryptCTR(Indata, Outdata, Size); break;
+    case cmCBC:
+        DecryptCBC(Indata, Outdata, Size);
+        break;
+    case cmCFB8bit:
+        DecryptCFB8bit(Indata, Outdata, Size);
+        break;
+    case cmCFBblock:
+        DecryptCFBblock(Indata, Outdata, Size);
+        break;
+    case cmOFB:
+        DecryptOFB(Indata, Outdata, Size);
+        break;
+    case cmCTR:
+        DecryptCTR(Indata, Outdata, Size);
+        break;
     }
 }
 

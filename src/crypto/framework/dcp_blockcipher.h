@@ -64,8 +64,7 @@ protected:
 //                         std::uint8_t* chain) const;   // whole CBC blocks
 //   void DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const;
 //                                                        // n independent blocks
-template <class Derived, std::size_t B>
-class TDCP_blockcipherT : public TDCP_blockcipher {
+template <class Derived, std::size_t B> class TDCP_blockcipherT : public TDCP_blockcipher {
 public:
     static constexpr std::size_t kBlockBytes = B;
 
@@ -323,9 +322,7 @@ private:
     std::uint8_t CV_[B] = {};
 };
 
-template <class Derived>
-using TDCP_blockcipher64 = TDCP_blockcipherT<Derived, 8>;
-template <class Derived>
-using TDCP_blockcipher128 = TDCP_blockcipherT<Derived, 16>;
+template <class Derived> using TDCP_blockcipher64 = TDCP_blockcipherT<Derived, 8>;
+template <class Derived> using TDCP_blockcipher128 = TDCP_blockcipherT<Derived, 16>;
 
 } // namespace vantry::crypto

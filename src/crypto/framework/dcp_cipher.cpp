@@ -93,14 +93,14 @@ void TDCP_cipher::InitStr(std::u16string_view Key, TDCP_hashclass HashType)
 
 std::uint64_t TDCP_cipher::EncryptStream(ByteStream& InStream, ByteStream& OutStream, std::uint64_t Size)
 {
-    return TransformStream(InStream, OutStream, Size,
-                           [this](std::uint8_t* p, std::uint32_t n) { Encrypt(p, p, n); });
+    return TransformStream(
+        InStream, OutStream, Size, [this](std::uint8_t* p, std::uint32_t n) { Encrypt(p, p, n); });
 }
 
 std::uint64_t TDCP_cipher::DecryptStream(ByteStream& InStream, ByteStream& OutStream, std::uint64_t Size)
 {
-    return TransformStream(InStream, OutStream, Size,
-                           [this](std::uint8_t* p, std::uint32_t n) { Decrypt(p, p, n); });
+    return TransformStream(
+        InStream, OutStream, Size, [this](std::uint8_t* p, std::uint32_t n) { Decrypt(p, p, n); });
 }
 
 std::u16string TDCP_cipher::EncryptString(std::u16string_view Str)

@@ -30,7 +30,7 @@ public:
     // already initialised. Throws EDCP_cipher "Invalid key size".
     virtual void Init(const void* Key, std::uint32_t Size, const void* InitVector);
     virtual void Burn() { fInitialized = false; }
-    virtual void Reset() {}
+    virtual void Reset() { }
     virtual void Encrypt(const void* Indata, void* Outdata, std::uint32_t Size)
     {
         (void)Indata;

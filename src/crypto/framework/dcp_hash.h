@@ -28,9 +28,9 @@ public:
     virtual std::u16string GetAlgorithm() const { return {}; }
     virtual int GetHashSize() const { return -1; }
     virtual bool SelfTest() { return false; }
-    virtual void Init() {}
+    virtual void Init() { }
     virtual void Final(void* Digest) { (void)Digest; }
-    virtual void Burn() {}
+    virtual void Burn() { }
     virtual void Update(const void* Buffer, std::uint32_t Size)
     {
         (void)Buffer;

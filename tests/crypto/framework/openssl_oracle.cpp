@@ -7,17 +7,17 @@
 
 namespace vantry::crypto::test {
 
-Bytes OpenSslCrypt(const std::string& name, const Bytes& key, const Bytes& iv, const Bytes& data,
-                   bool encrypt)
+Bytes OpenSslCrypt(
+    const std::string& name, const Bytes& key, const Bytes& iv, const Bytes& data, bool encrypt)
 {
     std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(
         EVP_CIPHER_fetch(nullptr, name.c_str(), nullptr), &EVP_CIPHER_free);
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                       &EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(
+        EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!cipher || !ctx)
         throw std::runtime_error("OpenSSL cipher unavailable: " + name);
-    if (EVP_CipherInit_ex2(ctx.get(), cipher.get(), key.data(), iv.empty() ? nullptr : iv.data(),
-                           encrypt ? 1 : 0, nullptr)
+    if (EVP_CipherInit_ex2(
+            ctx.get(), cipher.get(), key.data(), iv.empty() ? nullptr : iv.data(), encrypt ? 1 : 0, nullptr)
         != 1)
         throw std::runtime_error("OpenSSL init failed: " + name);
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
@@ -33,8 +33,8 @@ Bytes OpenSslCrypt(const std::string& name, const Bytes& key, const Bytes& iv, c
 
 Bytes OpenSslDigest(const std::string& name, const Bytes& data)
 {
-    std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md(EVP_MD_fetch(nullptr, name.c_str(), nullptr),
-                                                       &EVP_MD_free);
+    std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md(
+        EVP_MD_fetch(nullptr, name.c_str(), nullptr), &EVP_MD_free);
     if (!md)
         throw std::runtime_error("OpenSSL digest unavailable: " + name);
     Bytes out(EVP_MAX_MD_SIZE);

@@ -9,8 +9,8 @@ namespace vantry::crypto::test {
 using Bytes = std::vector<std::uint8_t>;
 
 // One-shot OpenSSL cipher run without padding ("AES-128-CBC", "DES-EDE3-ECB", ...).
-Bytes OpenSslCrypt(const std::string& name, const Bytes& key, const Bytes& iv, const Bytes& data,
-                   bool encrypt);
+Bytes OpenSslCrypt(
+    const std::string& name, const Bytes& key, const Bytes& iv, const Bytes& data, bool encrypt);
 
 // One-shot OpenSSL digest ("SHA256", "MD5", ...).
 Bytes OpenSslDigest(const std::string& name, const Bytes& data);

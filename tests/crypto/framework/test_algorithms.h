@@ -22,13 +22,15 @@
 namespace vantry::crypto::test {
 
 // B = 16: AES-128; B = 8: three-key Triple DES. Shorter keys are zero-padded.
-template <std::size_t B>
-class OpenSslBlockCipher final : public TDCP_blockcipherT<OpenSslBlockCipher<B>, B> {
+template <std::size_t B> class OpenSslBlockCipher final : public TDCP_blockcipherT<OpenSslBlockCipher<B>, B> {
 public:
     static constexpr int kMaxKeySize = B == 16 ? 128 : 192;
     static constexpr std::size_t kKeyBytes = kMaxKeySize / 8;
 
-    static std::string ModeName(const char* mode) { return (B == 16 ? "AES-128-" : "DES-EDE3-") + std::string(mode); }
+    static std::string ModeName(const char* mode)
+    {
+        return (B == 16 ? "AES-128-" : "DES-EDE3-") + std::string(mode);
+    }
 
     OpenSslBlockCipher() { this->Burn(); }
     ~OpenSslBlockCipher() override
@@ -132,8 +134,7 @@ public:
 };
 
 // A real digest by OpenSSL name.
-template <const char* Name, int Bits>
-class OpenSslHash final : public TDCP_hash {
+template <const char* Name, int Bits> class OpenSslHash final : public TDCP_hash {
 public:
     static std::unique_ptr<TDCP_hash> Create() { return std::make_unique<OpenSslHash>(); }
     int GetHashSize() const override { return Bits; }
@@ -174,8 +175,7 @@ using TestMd5 = OpenSslHash<kMd5, 128>;
 
 // A hash of the given digest size whose Final optionally throws; its digest is
 // all 0x11 bytes.
-template <int Bits, bool ThrowsInFinal>
-class BrokenHash final : public TDCP_hash {
+template <int Bits, bool ThrowsInFinal> class BrokenHash final : public TDCP_hash {
 public:
     static std::unique_ptr<TDCP_hash> Create() { return std::make_unique<BrokenHash>(); }
     int GetHashSize() const override { return Bits; }
@@ -189,6 +189,9 @@ public:
     }
 };
 
-inline std::unique_ptr<TDCP_hash> NoHash() { return nullptr; }
+inline std::unique_ptr<TDCP_hash> NoHash()
+{
+    return nullptr;
+}
 
 } // namespace vantry::crypto::test
