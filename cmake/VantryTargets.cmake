@@ -7,6 +7,8 @@ target_include_directories(vantry_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
 if(VANTRY_SANITIZE)
   set(VANTRY_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # Optimised enough that the cipher tests over many sizes stay quick.
+  add_compile_options(-O1)
   add_compile_options(${VANTRY_SANITIZER_FLAGS})
   add_link_options(${VANTRY_SANITIZER_FLAGS})
 endif()

@@ -1,0 +1,102 @@
+#include "sqlite_connection.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace vantry::core {
+
+namespace {
+
+QString MessageOf(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+} // namespace
+
+SqliteConnection SqliteConnection::OpenMemory()
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    SqliteConnection connection(db);
+    if (rc != SQLITE_OK)
+        throw SqliteError(MessageOf(db).toStdString());
+    connection.Execute(QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
+    return connection;
+}
+
+SqliteConnection SqliteConnection::OpenReadOnly(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    SqliteConnection connection(db);
+    if (rc != SQLITE_OK)
+        throw SqliteError(MessageOf(db).toStdString());
+    // A list file comes from outside: run nothing stored in it and check every page.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1 << 20);
+    connection.Execute(QStringLiteral("PRAGMA cell_size_check = ON"));
+    return connection;
+}
+
+SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr))
+{
+}
+
+SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_close_v2(db_);
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::Execute(const QString& sql)
+{
+    char* error = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : MessageOf(db_).toStdString();
+        sqlite3_free(error);
+        throw SqliteError(message);
+    }
+}
+
+QString SqliteConnection::LastError() const
+{
+    return MessageOf(db_);
+}
+
+SqliteTransaction::SqliteTransaction(SqliteConnection& connection)
+    : connection_(connection)
+{
+    connection_.Execute(QStringLiteral("BEGIN"));
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (open_)
+        sqlite3_exec(connection_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteTransaction::Commit()
+{
+    connection_.Execute(QStringLiteral("COMMIT"));
+    open_ = false;
+}
+
+} // namespace vantry::core

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vantry::core {
+
+// One prepared statement; throws SqliteError on every failure.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* db, const QString& sql);
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement();
+
+    // Parameters count from 1.
+    void BindNull(int index);
+    void BindInt64(int index, std::int64_t value);
+    void BindText(int index, const QString& text);
+
+    // True when a row is ready, false when the statement is done.
+    bool Step();
+    void Reset();
+
+    // Columns count from 0.
+    int ColumnCount() const;
+    int ColumnType(int column) const; // SQLITE_INTEGER, SQLITE_TEXT, ...
+    std::int64_t ColumnInt64(int column) const;
+    QString ColumnText(int column) const; // a null QString for NULL
+
+private:
+    [[noreturn]] void Fail() const;
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace vantry::core
