@@ -2,24 +2,12 @@
 
 #include "blowfish_tables.h"
 
-#include <vector>
-
 namespace vantry::crypto {
 
 namespace {
 
-std::vector<std::uint8_t> FromHex(std::string_view hex)
-{
-    std::vector<std::uint8_t> bytes(hex.size() / 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-        bytes[i] = static_cast<std::uint8_t>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
-    }
-    return bytes;
-}
-
 // Published vectors of the definition's author (key; plaintext; ciphertext).
-constexpr TDCP_blowfish::KnownAnswer kKnownAnswers[] = {
+constexpr KnownAnswer64 kKnownAnswers[] = {
     { "0000000000000000", "0000000000000000", "4ef997456198dd78" },
     { "ffffffffffffffff", "ffffffffffffffff", "51866fd5b85ecb8a" },
     { "3000000000000000", "1000000000000001", "7d856f9a613063f2" },
@@ -30,37 +18,36 @@ constexpr TDCP_blowfish::KnownAnswer kKnownAnswers[] = {
 
 } // namespace
 
-std::unique_ptr<TDCP_cipher> TDCP_blowfish::Create() { return std::make_unique<TDCP_blowfish>(); }
-
-std::span<const TDCP_blowfish::KnownAnswer> TDCP_blowfish::KnownAnswers() { return kKnownAnswers; }
-
-bool TDCP_blowfish::RunSelfTest(std::span<const KnownAnswer> vectors)
+std::unique_ptr<TDCP_cipher> TDCP_blowfish::Create()
 {
-    TDCP_blowfish cipher;
-    for (const KnownAnswer& v : vectors) {
-        const std::vector<std::uint8_t> key = FromHex(v.key), plain = FromHex(v.plain),
-                                        expected = FromHex(v.cipher);
-        std::uint8_t block[8];
-        cipher.Init(key.data(), static_cast<std::uint32_t>(key.size() * 8), nullptr);
-        cipher.EncryptECB(plain.data(), block);
-        if (std::memcmp(block, expected.data(), 8) != 0)
-            return false;
-        cipher.DecryptECB(block, block);
-        if (std::memcmp(block, plain.data(), 8) != 0)
-            return false;
-    }
-    return true;
+    return std::make_unique<TDCP_blowfish>();
 }
 
-TDCP_blowfish::TDCP_blowfish() { Burn(); }
+std::span<const KnownAnswer64> TDCP_blowfish::KnownAnswers()
+{
+    return kKnownAnswers;
+}
 
-TDCP_blowfish::~TDCP_blowfish() { Burn(); }
+bool TDCP_blowfish::RunSelfTest(std::span<const KnownAnswer64> vectors)
+{
+    return RunKnownAnswers<TDCP_blowfish>(vectors);
+}
+
+TDCP_blowfish::TDCP_blowfish()
+{
+    Burn();
+}
+
+TDCP_blowfish::~TDCP_blowfish()
+{
+    Burn();
+}
 
 void TDCP_blowfish::Burn()
 {
-    std::memset(P_, 0, sizeof(P_));
-    std::memset(S_, 0, sizeof(S_));
-    TDCP_blockcipher64::Burn();
+    cipher64::SecureWipe(P_, sizeof(P_));
+    cipher64::SecureWipe(S_, sizeof(S_));
+    TDCP_blockcipher64<TDCP_blowfish>::Burn();
 }
 
 void TDCP_blowfish::ExpandKey(const void* Key, std::uint32_t Size)

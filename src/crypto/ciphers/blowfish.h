@@ -1,15 +1,14 @@
 #pragma once
 
+#include "cipher64_support.h"
 #include "crypto/framework/dcp_blockcipher.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace vantry::crypto {
 
@@ -22,14 +21,8 @@ public:
     static std::u16string AlgorithmName() { return u"Blowfish"; }
     static std::unique_ptr<TDCP_cipher> Create();
 
-    // A known answer in hexadecimal: the key's length gives its size.
-    struct KnownAnswer {
-        std::string_view key;
-        std::string_view plain;
-        std::string_view cipher;
-    };
-    static std::span<const KnownAnswer> KnownAnswers();
-    static bool RunSelfTest(std::span<const KnownAnswer> vectors);
+    static std::span<const KnownAnswer64> KnownAnswers();
+    static bool RunSelfTest(std::span<const KnownAnswer64> vectors);
 
     TDCP_blowfish();
     ~TDCP_blowfish() override;
@@ -101,19 +94,8 @@ protected:
     void ExpandKey(const void* Key, std::uint32_t Size) override;
 
 private:
-    static std::uint32_t Load(const std::uint8_t* p)
-    {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
-    }
-
-    static void Store(std::uint8_t* p, std::uint32_t v)
-    {
-        if constexpr (std::endian::native == std::endian::little)
-            v = __builtin_bswap32(v);
-        std::memcpy(p, &v, 4);
-    }
+    static std::uint32_t Load(const std::uint8_t* p) { return cipher64::LoadBE32(p); }
+    static void Store(std::uint8_t* p, std::uint32_t v) { cipher64::StoreBE32(p, v); }
 
     std::uint32_t F(std::uint32_t x) const
     {
