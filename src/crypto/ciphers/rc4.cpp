@@ -7,11 +7,32 @@
 
 namespace vantry::crypto {
 
-std::unique_ptr<TDCP_cipher> TDCP_rc4::Create() { return std::make_unique<TDCP_rc4>(); }
+namespace {
 
-TDCP_rc4::TDCP_rc4() { Burn(); }
+// Burn also runs from destructors, where a plain memset of a dying object may be
+// optimised away; a call through a volatile pointer cannot be.
+void Wipe(void* p, int value, std::size_t n)
+{
+    static void* (*const volatile fill)(void*, int, std::size_t) = std::memset;
+    fill(p, value, n);
+}
 
-TDCP_rc4::~TDCP_rc4() { Burn(); }
+} // namespace
+
+std::unique_ptr<TDCP_cipher> TDCP_rc4::Create()
+{
+    return std::make_unique<TDCP_rc4>();
+}
+
+TDCP_rc4::TDCP_rc4()
+{
+    Burn();
+}
+
+TDCP_rc4::~TDCP_rc4()
+{
+    Burn();
+}
 
 void TDCP_rc4::Init(const void* Key, std::uint32_t Size, const void* InitVector)
 {
@@ -32,8 +53,8 @@ void TDCP_rc4::Init(const void* Key, std::uint32_t Size, const void* InitVector)
 
 void TDCP_rc4::Burn()
 {
-    std::memset(fState, 0xFF, sizeof(fState));
-    std::memset(fSavedState, 0xFF, sizeof(fSavedState));
+    Wipe(fState, 0xFF, sizeof(fState));
+    Wipe(fSavedState, 0xFF, sizeof(fSavedState));
     TDCP_cipher::Burn();
 }
 
@@ -63,14 +84,17 @@ void TDCP_rc4::Encrypt(const void* Indata, void* Outdata, std::uint32_t Size)
     }
 }
 
-void TDCP_rc4::Decrypt(const void* Indata, void* Outdata, std::uint32_t Size) { Encrypt(Indata, Outdata, Size); }
+void TDCP_rc4::Decrypt(const void* Indata, void* Outdata, std::uint32_t Size)
+{
+    Encrypt(Indata, Outdata, Size);
+}
 
 bool TDCP_rc4::SelfTest()
 {
     // The first call after keying is standard RC4; the RFC 6229 stream for the
     // 40-bit key 0102030405 begins b2 39 63 05 f0 3d c0 27.
-    static constexpr std::uint8_t kKey[5] = {0x01, 0x02, 0x03, 0x04, 0x05};
-    static constexpr std::uint8_t kStream[8] = {0xb2, 0x39, 0x63, 0x05, 0xf0, 0x3d, 0xc0, 0x27};
+    static constexpr std::uint8_t kKey[5] = { 0x01, 0x02, 0x03, 0x04, 0x05 };
+    static constexpr std::uint8_t kStream[8] = { 0xb2, 0x39, 0x63, 0x05, 0xf0, 0x3d, 0xc0, 0x27 };
     TDCP_rc4 cipher;
     cipher.Init(kKey, 40, nullptr);
     std::uint8_t data[8] = {};

@@ -10,13 +10,19 @@ namespace vantry::crypto::rijndael_aesni {
 
 namespace {
 
-VANTRY_AESNI inline __m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+VANTRY_AESNI inline __m128i Load(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
-VANTRY_AESNI inline void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+VANTRY_AESNI inline void Store(std::uint8_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 template <int R>
-VANTRY_AESNI void EncryptCBCRounds(const std::uint8_t* keys, const std::uint8_t* in, std::uint8_t* out,
-                                   std::size_t n, std::uint8_t* chain)
+VANTRY_AESNI void EncryptCBCRounds(
+    const std::uint8_t* keys, const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain)
 {
     // Round keys stay in registers; the chain only waits for the AES rounds.
     __m128i k[R + 1];
@@ -37,7 +43,8 @@ VANTRY_AESNI void EncryptCBCRounds(const std::uint8_t* keys, const std::uint8_t*
 }
 
 template <int R>
-VANTRY_AESNI void DecryptRounds(const std::uint8_t* keys, const std::uint8_t* in, std::uint8_t* out, std::size_t n)
+VANTRY_AESNI void DecryptRounds(
+    const std::uint8_t* keys, const std::uint8_t* in, std::uint8_t* out, std::size_t n)
 {
     constexpr std::size_t kWidth = 8;
     __m128i k[R + 1];
@@ -79,7 +86,8 @@ bool Available()
     return available;
 }
 
-VANTRY_AESNI void EncryptBlock(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out)
+VANTRY_AESNI void EncryptBlock(
+    const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out)
 {
     __m128i x = _mm_xor_si128(Load(in), Load(keys));
     for (int i = 1; i < rounds; ++i)
@@ -87,7 +95,8 @@ VANTRY_AESNI void EncryptBlock(const std::uint8_t* keys, int rounds, const std::
     Store(out, _mm_aesenclast_si128(x, Load(keys + 16 * rounds)));
 }
 
-VANTRY_AESNI void DecryptBlock(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out)
+VANTRY_AESNI void DecryptBlock(
+    const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out)
 {
     __m128i x = _mm_xor_si128(Load(in), Load(keys));
     for (int i = 1; i < rounds; ++i)
@@ -95,22 +104,35 @@ VANTRY_AESNI void DecryptBlock(const std::uint8_t* keys, int rounds, const std::
     Store(out, _mm_aesdeclast_si128(x, Load(keys + 16 * rounds)));
 }
 
-void EncryptCBC(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out, std::size_t n,
-                std::uint8_t* chain)
+void EncryptCBC(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out,
+    std::size_t n, std::uint8_t* chain)
 {
     switch (rounds) {
-    case 10: EncryptCBCRounds<10>(keys, in, out, n, chain); break;
-    case 12: EncryptCBCRounds<12>(keys, in, out, n, chain); break;
-    default: EncryptCBCRounds<14>(keys, in, out, n, chain); break;
+    case 10:
+        EncryptCBCRounds<10>(keys, in, out, n, chain);
+        break;
+    case 12:
+        EncryptCBCRounds<12>(keys, in, out, n, chain);
+        break;
+    default:
+        EncryptCBCRounds<14>(keys, in, out, n, chain);
+        break;
     }
 }
 
-void DecryptBlocks(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out, std::size_t n)
+void DecryptBlocks(
+    const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out, std::size_t n)
 {
     switch (rounds) {
-    case 10: DecryptRounds<10>(keys, in, out, n); break;
-    case 12: DecryptRounds<12>(keys, in, out, n); break;
-    default: DecryptRounds<14>(keys, in, out, n); break;
+    case 10:
+        DecryptRounds<10>(keys, in, out, n);
+        break;
+    case 12:
+        DecryptRounds<12>(keys, in, out, n);
+        break;
+    default:
+        DecryptRounds<14>(keys, in, out, n);
+        break;
     }
 }
 
@@ -120,11 +142,22 @@ void DecryptBlocks(const std::uint8_t* keys, int rounds, const std::uint8_t* in,
 
 namespace vantry::crypto::rijndael_aesni {
 
-bool Available() { return false; }
-void EncryptBlock(const std::uint8_t*, int, const std::uint8_t*, std::uint8_t*) {}
-void DecryptBlock(const std::uint8_t*, int, const std::uint8_t*, std::uint8_t*) {}
-void EncryptCBC(const std::uint8_t*, int, const std::uint8_t*, std::uint8_t*, std::size_t, std::uint8_t*) {}
-void DecryptBlocks(const std::uint8_t*, int, const std::uint8_t*, std::uint8_t*, std::size_t) {}
+bool Available()
+{
+    return false;
+}
+void EncryptBlock(const std::uint8_t*, int, const std::uint8_t*, std::uint8_t*)
+{
+}
+void DecryptBlock(const std::uint8_t*, int, const std::uint8_t*, std::uint8_t*)
+{
+}
+void EncryptCBC(const std::uint8_t*, int, const std::uint8_t*, std::uint8_t*, std::size_t, std::uint8_t*)
+{
+}
+void DecryptBlocks(const std::uint8_t*, int, const std::uint8_t*, std::uint8_t*, std::size_t)
+{
+}
 
 } // namespace vantry::crypto::rijndael_aesni
 

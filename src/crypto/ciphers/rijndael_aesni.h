@@ -13,10 +13,10 @@ bool Available();
 void EncryptBlock(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out);
 void DecryptBlock(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out);
 // n whole CBC blocks; chain holds the chaining block and receives the last one.
-void EncryptCBC(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out, std::size_t n,
-                std::uint8_t* chain);
+void EncryptCBC(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out,
+    std::size_t n, std::uint8_t* chain);
 // n independent blocks.
-void DecryptBlocks(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                   std::size_t n);
+void DecryptBlocks(
+    const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
 
 } // namespace vantry::crypto::rijndael_aesni

@@ -6,6 +6,14 @@ namespace vantry::crypto {
 
 namespace {
 
+// Burn also runs from destructors, where a plain memset of a dying object may be
+// optimised away; a call through a volatile pointer cannot be.
+void Wipe(void* p, int value, std::size_t n)
+{
+    static void* (*const volatile fill)(void*, int, std::size_t) = std::memset;
+    fill(p, value, n);
+}
+
 constexpr std::uint32_t kDelta = 0x9E3779B9;
 constexpr int kCycles = 32;
 constexpr std::uint32_t kFinalSum = kDelta * kCycles; // 0xC6EF3720
@@ -25,8 +33,7 @@ inline void StoreBE(std::uint8_t* p, std::uint32_t v)
 }
 
 // N blocks side by side, so that independent blocks overlap in the pipeline.
-template <std::size_t N>
-void DecryptLanes(const std::uint32_t* k, const std::uint8_t* in, std::uint8_t* out)
+template <std::size_t N> void DecryptLanes(const std::uint32_t* k, const std::uint8_t* in, std::uint8_t* out)
 {
     std::uint32_t y[N], z[N];
     for (std::size_t b = 0; b < N; ++b) {
@@ -49,16 +56,25 @@ void DecryptLanes(const std::uint32_t* k, const std::uint8_t* in, std::uint8_t* 
 
 } // namespace
 
-std::unique_ptr<TDCP_cipher> TDCP_tea::Create() { return std::make_unique<TDCP_tea>(); }
+std::unique_ptr<TDCP_cipher> TDCP_tea::Create()
+{
+    return std::make_unique<TDCP_tea>();
+}
 
-TDCP_tea::TDCP_tea() { Burn(); }
+TDCP_tea::TDCP_tea()
+{
+    Burn();
+}
 
-TDCP_tea::~TDCP_tea() { Burn(); }
+TDCP_tea::~TDCP_tea()
+{
+    Burn();
+}
 
 void TDCP_tea::Burn()
 {
-    std::memset(fKey, 0, sizeof(fKey));
-    TDCP_blockcipher64::Burn();
+    Wipe(fKey, 0, sizeof(fKey));
+    TDCP_blockcipher64<TDCP_tea>::Burn();
 }
 
 void TDCP_tea::ExpandKey(const void* Key, std::uint32_t Size)
@@ -68,7 +84,7 @@ void TDCP_tea::ExpandKey(const void* Key, std::uint32_t Size)
         std::memcpy(bytes, Key, Size / 8);
     for (int i = 0; i < 4; ++i)
         fKey[i] = LoadBE(bytes + 4 * i);
-    std::memset(bytes, 0, sizeof(bytes));
+    Wipe(bytes, 0, sizeof(bytes));
 }
 
 void TDCP_tea::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const
@@ -113,9 +129,9 @@ bool TDCP_tea::RunSelfTest(const std::uint8_t (&Key)[16], const std::uint8_t (&B
 
 bool TDCP_tea::SelfTest()
 {
-    static constexpr std::uint8_t kKey[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
-                                              0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
-    static constexpr std::uint8_t kBlock[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    static constexpr std::uint8_t kKey[16]
+        = { 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10 };
+    static constexpr std::uint8_t kBlock[8] = { 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF };
     return RunSelfTest(kKey, kBlock);
 }
 
