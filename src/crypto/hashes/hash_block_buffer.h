@@ -49,8 +49,7 @@ public:
     // Starts the padding: puts padByte at the fill index and zeros up to tailOffset,
     // first compressing a block of its own when the byte lands at or past tailOffset.
     // The caller writes the tail from tailOffset on and compresses Block().
-    template <class Compress>
-    void PadTo(std::uint8_t padByte, std::size_t tailOffset, Compress&& compress)
+    template <class Compress> void PadTo(std::uint8_t padByte, std::size_t tailOffset, Compress&& compress)
     {
         block_[index_] = padByte;
         ++index_;

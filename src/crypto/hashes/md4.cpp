@@ -91,9 +91,8 @@ void TDCP_md4::Final(void* Digest)
     if (!fInitialized) {
         throw EDCP_hash(kHashNotInitialized);
     }
-    const auto compress = [this](const std::uint8_t* blocks, std::size_t n) {
-        Compress(state_.data(), blocks, n);
-    };
+    const auto compress
+        = [this](const std::uint8_t* blocks, std::size_t n) { Compress(state_.data(), blocks, n); };
     buffer_.PadTo(0x80, 56, compress);
     StoreLE64(buffer_.Block() + 56, bits_);
     compress(buffer_.Block(), 1);

@@ -1,0 +1,97 @@
+#include "ripemd128.h"
+
+#include "crypto/framework/dcp_errors.h"
+#include "hash_self_test.h"
+#include "ripemd_tables.h"
+
+namespace vantry::crypto {
+
+namespace {
+
+using namespace hashing;
+
+constexpr std::uint32_t kLeftK[4] = { 0x00000000, 0x5a827999, 0x6ed9eba1, 0x8f1bbcdc };
+constexpr std::uint32_t kRightK[4] = { 0x50a28be6, 0x5c4dd124, 0x6d703ef3, 0x00000000 };
+
+void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
+{
+    for (; blocks != 0; --blocks, data += 64) {
+        std::uint32_t x[16];
+        for (int i = 0; i < 16; ++i) {
+            x[i] = LoadLE32(data + 4 * i);
+        }
+        std::uint32_t l[4] = { state[0], state[1], state[2], state[3] };
+        std::uint32_t r[4] = { state[0], state[1], state[2], state[3] };
+        Unroll<64>([&](auto step) {
+            constexpr std::size_t J = step;
+            constexpr std::size_t Round = J / 16;
+            constexpr std::size_t A = (4 - J % 4) % 4, B = (A + 1) % 4, C = (A + 2) % 4, D = (A + 3) % 4;
+            l[A] = std::rotl(l[A] + RipemdF<Round>(l[B], l[C], l[D]) + x[kRipemdLeftWord[J]] + kLeftK[Round],
+                kRipemdLeftShift[J]);
+            r[A] = std::rotl(
+                r[A] + RipemdF<3 - Round>(r[B], r[C], r[D]) + x[kRipemdRightWord[J]] + kRightK[Round],
+                kRipemdRightShift[J]);
+        });
+        const std::uint32_t t = state[1] + l[2] + r[3];
+        state[1] = state[2] + l[3] + r[0];
+        state[2] = state[3] + l[0] + r[1];
+        state[3] = state[0] + l[1] + r[2];
+        state[0] = t;
+    }
+}
+
+} // namespace
+
+bool TDCP_ripemd128::SelfTest()
+{
+    static constexpr HashTestVector kVectors[] = {
+        { "a", "86be7afa339d0fc7cfc785e72f578d33" },
+        { "abcdefghijklmnopqrstuvwxyz", "fd2aa607f71dc8f510714922b371834e" },
+    };
+    TDCP_ripemd128 hash;
+    return RunHashSelfTest(hash, kVectors);
+}
+
+void TDCP_ripemd128::Init()
+{
+    Burn();
+    state_ = { 0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476 };
+    fInitialized = true;
+}
+
+void TDCP_ripemd128::Update(const void* Buffer, std::uint32_t Size)
+{
+    if (!fInitialized) {
+        throw EDCP_hash(kHashNotInitialized);
+    }
+    bits_ += std::uint64_t { Size } << 3;
+    buffer_.Absorb(static_cast<const std::uint8_t*>(Buffer), Size,
+        [this](const std::uint8_t* blocks, std::size_t n) { Compress(state_.data(), blocks, n); });
+}
+
+void TDCP_ripemd128::Final(void* Digest)
+{
+    if (!fInitialized) {
+        throw EDCP_hash(kHashNotInitialized);
+    }
+    const auto compress
+        = [this](const std::uint8_t* blocks, std::size_t n) { Compress(state_.data(), blocks, n); };
+    buffer_.PadTo(0x80, 56, compress);
+    StoreLE64(buffer_.Block() + 56, bits_);
+    compress(buffer_.Block(), 1);
+    auto* out = static_cast<std::uint8_t*>(Digest);
+    for (std::size_t i = 0; i < state_.size(); ++i) {
+        StoreLE32(out + 4 * i, state_[i]);
+    }
+    Burn();
+}
+
+void TDCP_ripemd128::Burn()
+{
+    SecureZero(state_.data(), sizeof(state_));
+    buffer_.Wipe();
+    bits_ = 0;
+    fInitialized = false;
+}
+
+} // namespace vantry::crypto

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "crypto/framework/dcp_hash.h"
+#include "hash_block_buffer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vantry::crypto {
+
+// SHA-256 (FIPS 180-2).
+class TDCP_sha256 final : public TDCP_hash {
+public:
+    static constexpr int kId = 28;
+    static constexpr int kHashSize = 256;
+    static std::u16string AlgorithmName() { return u"SHA256"; }
+    static std::unique_ptr<TDCP_hash> Create() { return std::make_unique<TDCP_sha256>(); }
+
+    TDCP_sha256() = default;
+    ~TDCP_sha256() override { Burn(); }
+
+    int GetId() const override { return kId; }
+    std::u16string GetAlgorithm() const override { return AlgorithmName(); }
+    int GetHashSize() const override { return kHashSize; }
+    bool SelfTest() override;
+    void Init() override;
+    void Final(void* Digest) override;
+    void Burn() override;
+    void Update(const void* Buffer, std::uint32_t Size) override;
+
+private:
+    std::array<std::uint32_t, 8> state_ {};
+    hashing::HashBlockBuffer<64> buffer_;
+    std::uint64_t bits_ = 0;
+};
+
+} // namespace vantry::crypto
