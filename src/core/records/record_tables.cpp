@@ -159,8 +159,8 @@ const QStringList& ProcessListKeptFields()
 {
     static const QStringList fields { "ProcessType", "SourceFile", "SourceFileType", "SourceFileSizeAsString",
         "SourceFileHash", "DestinationFile", "DestinationFileType", "DestinationFileSizeAsString",
-        "DestinationFileHash", "ProcessDate", ProcessStartTimeField(), "ProcessEndTime", "ProcessTime", "UserID",
-        "Note", "Chipher", "Hash" };
+        "DestinationFileHash", "ProcessDate", ProcessStartTimeField(), "ProcessEndTime", "ProcessTime",
+        "UserID", "Note", "Chipher", "Hash" };
     return fields;
 }
 
