@@ -37,6 +37,7 @@ function(vantry_gtest name)
   vantry_sources(srcs ${ARG_DIRS})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main vantry_options)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${ARG_LABEL}
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,0 +1,32 @@
+#include "folder_targets.h"
+
+#include <QFileInfo>
+
+namespace vantry::core {
+
+namespace {
+QString SingleSeparators(QString path)
+{
+    while (path.contains(QLatin1String("//")))
+        path.replace(QLatin1String("//"), QLatin1String("/"));
+    return path;
+}
+
+QString FolderPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+} // namespace
+
+QString FolderRowTargetFolder(const QString& fileName, const QString& resultFolder, const QString& shownFolder)
+{
+    return SingleSeparators(resultFolder + FolderPart(fileName).mid(shownFolder.size()));
+}
+
+QString RowTargetPath(const QString& fileName, const QString& note, const QString& resultFolder,
+                      const QString& shownFolder)
+{
+    if (note == kFileInFolderNote)
+        return SingleSeparators(FolderRowTargetFolder(fileName, resultFolder, shownFolder) + NamePart(fileName));
+    return SingleSeparators(resultFolder + NamePart(fileName));
+}
+
+} // namespace vantry::core
