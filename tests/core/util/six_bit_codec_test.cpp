@@ -26,7 +26,7 @@ TEST_F(SixBitCodec, TableHasSixtyEightSymbolsSafeInFileNames)
     ASSERT_EQ(table.size(), 68);
     QSet<QString> folded;
     for (const QChar c : table) {
-        EXPECT_FALSE(QStringLiteral("\\/:*?\"<>|. ").contains(c)) << c.unicode();
+        EXPECT_FALSE(QStringLiteral("\\/:*?\"<>|. ").contains(c)) << int(c.unicode());
         EXPECT_GE(c.unicode(), 0x21);
         folded.insert(QString(c).toCaseFolded());
     }
