@@ -91,7 +91,9 @@ inline void SecureZero(void* p, std::size_t n)
 }
 
 // Calls f(std::integral_constant<std::size_t, I>) for I = 0 .. N-1, fully unrolled, so
-// that round tables and register rotations resolve at compile time.
+// that round tables and register rotations resolve at compile time. Callers mark
+// their compression function [[gnu::flatten]] so that the steps inline and the
+// working words stay in registers.
 template <class F, std::size_t... I> inline void UnrollEach(F&& f, std::index_sequence<I...>)
 {
     (f(std::integral_constant<std::size_t, I> {}), ...);

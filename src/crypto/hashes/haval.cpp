@@ -191,7 +191,7 @@ inline std::uint32_t F(std::uint32_t x6, std::uint32_t x5, std::uint32_t x4, std
     }
 }
 
-void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
+[[gnu::flatten]] void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
 {
     for (; blocks != 0; --blocks, data += 128) {
         std::uint32_t w[32];

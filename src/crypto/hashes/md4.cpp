@@ -24,7 +24,7 @@ constexpr std::size_t MessageIndex(std::size_t step)
     }
 }
 
-void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
+[[gnu::flatten]] void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
 {
     std::uint32_t h[4] = { state[0], state[1], state[2], state[3] };
     for (; blocks != 0; --blocks, data += 64) {

@@ -13,7 +13,7 @@ using namespace hashing;
 constexpr std::uint32_t kLeftK[4] = { 0x00000000, 0x5a827999, 0x6ed9eba1, 0x8f1bbcdc };
 constexpr std::uint32_t kRightK[4] = { 0x50a28be6, 0x5c4dd124, 0x6d703ef3, 0x00000000 };
 
-void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
+[[gnu::flatten]] void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
 {
     for (; blocks != 0; --blocks, data += 64) {
         std::uint32_t x[16];

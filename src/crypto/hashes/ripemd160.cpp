@@ -13,7 +13,7 @@ using namespace hashing;
 constexpr std::uint32_t kLeftK[5] = { 0x00000000, 0x5a827999, 0x6ed9eba1, 0x8f1bbcdc, 0xa953fd4e };
 constexpr std::uint32_t kRightK[5] = { 0x50a28be6, 0x5c4dd124, 0x6d703ef3, 0x7a6d76e9, 0x00000000 };
 
-void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
+[[gnu::flatten]] void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
 {
     for (; blocks != 0; --blocks, data += 64) {
         std::uint32_t x[16];

@@ -1,15 +1,15 @@
 #include "sha1.h"
 
 #include "crypto/framework/dcp_errors.h"
+#include "hash_acceleration.h"
 #include "hash_self_test.h"
 #include "sha_compress.h"
-#include "sha_extensions.h"
 
 namespace vantry::crypto {
 
 namespace hashing {
 
-void Sha1CompressPortable(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
+[[gnu::flatten]] void Sha1CompressPortable(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
 {
     for (; blocks != 0; --blocks, data += 64) {
         std::uint32_t w[16];
@@ -52,7 +52,7 @@ using namespace hashing;
 
 void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
 {
-    if (ShaExtensionsInUse()) {
+    if ((HashAccelerationInUse() & kHashShaInstructions) != 0) {
         Sha1CompressShaExt(state, data, blocks);
     } else {
         Sha1CompressPortable(state, data, blocks);

@@ -123,7 +123,7 @@ const TigerTable& Table()
     return table;
 }
 
-void Compress(std::uint64_t* state, const std::uint8_t* data, std::size_t blocks)
+[[gnu::flatten]] void Compress(std::uint64_t* state, const std::uint8_t* data, std::size_t blocks)
 {
     const TigerTable& table = Table();
     for (; blocks != 0; --blocks, data += 64) {

@@ -1,5 +1,5 @@
+#include "crypto/hashes/hash_acceleration.h"
 #include "crypto/hashes/hash_self_test.h"
-#include "crypto/hashes/sha_extensions.h"
 #include "hash_test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +9,16 @@
 namespace vantry::crypto::test {
 namespace {
 
-// Runs body once for each compression path SHA-1 and SHA-256 can take here.
-void ForEachShaPath(const std::function<void()>& body)
+// Runs body once for each set of code paths the digests can take here.
+void ForEachAccelerationLevel(const std::function<void()>& body)
 {
-    const bool was = ShaExtensionsInUse();
-    UseShaExtensions(false);
-    {
-        SCOPED_TRACE("portable SHA compression");
+    const unsigned was = HashAccelerationInUse();
+    for (const unsigned level : AccelerationLevels()) {
+        LimitHashAcceleration(level);
+        SCOPED_TRACE("acceleration " + std::to_string(level));
         body();
     }
-    if (ProcessorHasShaExtensions()) {
-        UseShaExtensions(true);
-        SCOPED_TRACE("SHA instructions");
-        body();
-    }
-    UseShaExtensions(was);
+    LimitHashAcceleration(was);
 }
 
 TEST(HashCatalogue, ClassOperationsAnswerTheCatalogueValues)
@@ -124,7 +119,7 @@ TEST(HashCatalogue, ReproducesPublishedAndReferenceDigests)
         { 14, Ramp(245), "78dcd9e244931834c7843fe3c896e30bb47baf12ddea1b701e620b11bc7c5b50" },
         { 14, Ramp(246), "fc88011555f8320335293009a0b56e32c4e24a595fcd5f8d5dee3a114d966cd2" },
     };
-    ForEachShaPath([&] {
+    ForEachAccelerationLevel([&] {
         for (const KnownDigest& c : cases) {
             const HashClass& hashClass = HashClassById(c.id);
             SCOPED_TRACE(std::string(hashClass.label) + " of " + std::to_string(c.message.size()) + " bytes");
@@ -136,7 +131,7 @@ TEST(HashCatalogue, ReproducesPublishedAndReferenceDigests)
 
 TEST(HashCatalogue, SelfTestsPass)
 {
-    ForEachShaPath([] {
+    ForEachAccelerationLevel([] {
         for (const HashClass& c : AllHashClasses()) {
             const auto hash = c.create();
             EXPECT_TRUE(hash->SelfTest()) << c.label;
@@ -156,18 +151,25 @@ TEST(HashCatalogue, SelfTestFailsOnAWrongStoredDigest)
     EXPECT_FALSE(RunHashSelfTest(*md5, corrupted));
 }
 
-TEST(HashCatalogue, ShaInstructionsAreFoundAndCanBeSwitchedOff)
+TEST(HashCatalogue, AccelerationFollowsTheProcessorAndCanBeSwitchedOff)
 {
+    const unsigned supported = ProcessorHashAcceleration();
 #if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
     __builtin_cpu_init();
-    EXPECT_EQ(ProcessorHasShaExtensions(), __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1"));
+    EXPECT_EQ((supported & kHashShaInstructions) != 0,
+        __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1"));
+    EXPECT_EQ((supported & kHashAvx2) != 0, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"));
+    EXPECT_EQ(
+        (supported & kHashAvx512) != 0, (supported & kHashAvx2) != 0 && __builtin_cpu_supports("avx512vl"));
 #endif
-    const bool was = ShaExtensionsInUse();
-    UseShaExtensions(false);
-    EXPECT_FALSE(ShaExtensionsInUse());
-    UseShaExtensions(true);
-    EXPECT_EQ(ShaExtensionsInUse(), ProcessorHasShaExtensions());
-    UseShaExtensions(was);
+    const unsigned was = HashAccelerationInUse();
+    LimitHashAcceleration(0);
+    EXPECT_EQ(HashAccelerationInUse(), 0u);
+    LimitHashAcceleration(~0u);
+    EXPECT_EQ(HashAccelerationInUse(), supported);
+    LimitHashAcceleration(kHashAvx512); // needs kHashAvx2
+    EXPECT_EQ(HashAccelerationInUse(), 0u);
+    LimitHashAcceleration(was);
 }
 
 } // namespace

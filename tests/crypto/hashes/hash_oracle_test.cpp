@@ -1,4 +1,4 @@
-#include "crypto/hashes/sha_extensions.h"
+#include "crypto/hashes/hash_acceleration.h"
 #include "hash_test_support.h"
 
 #include <gtest/gtest.h>
@@ -6,23 +6,25 @@
 namespace vantry::crypto::test {
 namespace {
 
-class HashOracleTest : public testing::TestWithParam<bool> {
+// Parameter: the index of an acceleration level (AccelerationLevels()).
+class HashOracleTest : public testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override
     {
-        if (GetParam() && !ProcessorHasShaExtensions()) {
-            GTEST_SKIP() << "processor without SHA instructions";
+        const auto levels = AccelerationLevels();
+        if (GetParam() >= levels.size()) {
+            GTEST_SKIP() << "no further processor-specific paths here";
         }
-        was_ = ShaExtensionsInUse();
-        UseShaExtensions(GetParam());
+        was_ = HashAccelerationInUse();
+        LimitHashAcceleration(levels[GetParam()]);
     }
-    void TearDown() override { UseShaExtensions(was_); }
+    void TearDown() override { LimitHashAcceleration(was_); }
 
-    // With the SHA instructions only SHA-1 and SHA-256 take another path.
-    static bool Covers(int id) { return !GetParam() || id == 2 || id == 28; }
+    // Beyond the portable level only the SHA family takes other paths.
+    static bool Covers(int id) { return GetParam() == 0 || id == 2 || id == 28 || id == 29 || id == 30; }
 
 private:
-    bool was_ = false;
+    unsigned was_ = 0;
 };
 
 // Every length up to three 128-byte blocks: all padding boundaries (55/56 and 63/64
@@ -76,8 +78,10 @@ TEST(HashPieces, HavalGivesTheSameDigestInPiecesAsInOne)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShaPaths, HashOracleTest, testing::Values(false, true),
-    [](const testing::TestParamInfo<bool>& info) { return info.param ? "ShaInstructions" : "Portable"; });
+INSTANTIATE_TEST_SUITE_P(AccelerationLevels, HashOracleTest, testing::Values(0, 1, 2),
+    [](const testing::TestParamInfo<std::size_t>& info) {
+        return info.param == 0 ? std::string("Portable") : "Accelerated" + std::to_string(info.param);
+    });
 
 } // namespace
 } // namespace vantry::crypto::test

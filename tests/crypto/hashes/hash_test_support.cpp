@@ -1,5 +1,6 @@
 #include "hash_test_support.h"
 
+#include "crypto/hashes/hash_acceleration.h"
 #include "crypto/hashes/haval.h"
 #include "crypto/hashes/md4.h"
 #include "crypto/hashes/md5.h"
@@ -15,6 +16,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vantry::crypto::test {
@@ -179,6 +181,21 @@ Bytes DigestInPieces(TDCP_hash& hash, const Bytes& data, std::mt19937& rng)
     }
     hash.Final(out.data());
     return out;
+}
+
+std::vector<unsigned> AccelerationLevels()
+{
+    std::vector<unsigned> levels;
+    for (const unsigned wanted : { 0u, unsigned { kHashShaInstructions | kHashAvx2 }, ~0u }) {
+        unsigned level = wanted & ProcessorHashAcceleration();
+        if ((level & kHashAvx2) == 0) {
+            level &= ~unsigned { kHashAvx512 };
+        }
+        if (std::find(levels.begin(), levels.end(), level) == levels.end()) {
+            levels.push_back(level);
+        }
+    }
+    return levels;
 }
 
 std::optional<Bytes> OracleDigest(int id, const Bytes& data)

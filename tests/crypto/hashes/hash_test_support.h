@@ -35,6 +35,10 @@ Bytes Digest(TDCP_hash& hash, const Bytes& data);
 // Init, data fed in pieces of random sizes (empty pieces included), Final.
 Bytes DigestInPieces(TDCP_hash& hash, const Bytes& data, std::mt19937& rng);
 
+// The distinct sets of processor-specific paths usable here, from none (portable
+// code everywhere) to all that the processor supports.
+std::vector<unsigned> AccelerationLevels();
+
 // The digest from an independent library (OpenSSL, else Crypto++), or nothing for
 // a class none of them has in the same form.
 std::optional<Bytes> OracleDigest(int id, const Bytes& data);
