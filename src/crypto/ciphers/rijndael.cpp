@@ -320,14 +320,21 @@ void TDCP_rijndael::EncryptBlocksCBC(
     }
 }
 
-void TDCP_rijndael::DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const
+void TDCP_rijndael::DecryptBlocksCBC(
+    const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const
 {
     if (fUseAesNi) {
-        rijndael_aesni::DecryptBlocks(fDecKeys, fRounds, in, out, n);
+        rijndael_aesni::DecryptCBC(fDecKeys, fRounds, in, out, n, chain);
         return;
     }
-    for (std::size_t b = 0; b < n; ++b)
-        PortableDecrypt(fDecKeys, fRounds, in + 16 * b, out + 16 * b);
+    for (std::size_t b = 0; b < n; ++b) {
+        std::uint8_t ciphertext[16];
+        std::memcpy(ciphertext, in + 16 * b, 16);
+        PortableDecrypt(fDecKeys, fRounds, ciphertext, out + 16 * b);
+        for (int j = 0; j < 16; ++j)
+            out[16 * b + j] ^= chain[j];
+        std::memcpy(chain, ciphertext, 16);
+    }
 }
 
 bool TDCP_rijndael::RunSelfTest(std::span<const KnownAnswer> Vectors)

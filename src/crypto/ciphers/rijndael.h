@@ -52,7 +52,8 @@ public:
     void DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const;
     void EncryptBlocksCBC(
         const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const;
-    void DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const;
+    void DecryptBlocksCBC(
+        const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const;
 
 protected:
     void ExpandKey(const void* Key, std::uint32_t Size) override;

@@ -15,8 +15,8 @@ void DecryptBlock(const std::uint8_t* keys, int rounds, const std::uint8_t* in, 
 // n whole CBC blocks; chain holds the chaining block and receives the last one.
 void EncryptCBC(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out,
     std::size_t n, std::uint8_t* chain);
-// n independent blocks.
-void DecryptBlocks(
-    const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+// n whole CBC blocks, likewise; in may equal out.
+void DecryptCBC(const std::uint8_t* keys, int rounds, const std::uint8_t* in, std::uint8_t* out,
+    std::size_t n, std::uint8_t* chain);
 
 } // namespace vantry::crypto::rijndael_aesni

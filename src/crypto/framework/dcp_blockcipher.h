@@ -64,6 +64,9 @@ protected:
 //                         std::uint8_t* chain) const;   // whole CBC blocks
 //   void DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const;
 //                                                        // n independent blocks
+//   void DecryptBlocksCBC(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+//                         std::uint8_t* chain) const;   // whole CBC blocks, chaining
+//                                                        // included (in may equal out)
 template <class Derived, std::size_t B> class TDCP_blockcipherT : public TDCP_blockcipher {
 public:
     static constexpr std::size_t kBlockBytes = B;
@@ -147,7 +150,11 @@ public:
         std::uint8_t* out = Out(Outdata);
         std::size_t blocks = Size / B;
         const std::size_t tail = Size % B;
-        if constexpr (requires(const Derived& d) { d.DecryptBlocks(in, out, blocks); }) {
+        if constexpr (requires(const Derived& d) { d.DecryptBlocksCBC(in, out, blocks, CV_); }) {
+            derived().DecryptBlocksCBC(in, out, blocks, CV_);
+            in += blocks * B;
+            out += blocks * B;
+        } else if constexpr (requires(const Derived& d) { d.DecryptBlocks(in, out, blocks); }) {
             // No chain dependency: decrypt groups of blocks at once, keeping the
             // ciphertext of the group because the output may overwrite it.
             constexpr std::size_t kGroup = 8;
