@@ -2,6 +2,7 @@
 
 #include "crypto/framework/dcp_errors.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -41,11 +42,11 @@ void TDCP_rc4::Init(const void* Key, std::uint32_t Size, const void* InitVector)
     const std::uint8_t zero = 0;
     const std::uint8_t* key = Size / 8 > 0 ? static_cast<const std::uint8_t*>(Key) : &zero;
     const std::size_t length = Size / 8 > 0 ? Size / 8 : 1;
-    for (int i = 0; i < 256; ++i)
-        fState[i] = static_cast<std::uint8_t>(i);
-    std::uint8_t j = 0;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        fState[i] = i;
+    std::uint32_t j = 0;
     for (std::size_t i = 0; i < 256; ++i) {
-        j = static_cast<std::uint8_t>(j + fState[i] + key[i % length]);
+        j = (j + fState[i] + key[i % length]) & 0xFF;
         std::swap(fState[i], fState[j]);
     }
     std::memcpy(fSavedState, fState, sizeof(fState));
@@ -70,18 +71,39 @@ void TDCP_rc4::Encrypt(const void* Indata, void* Outdata, std::uint32_t Size)
         throw EDCP_cipher(kCipherNotInitialized);
     const std::uint8_t* in = static_cast<const std::uint8_t*>(Indata);
     std::uint8_t* out = static_cast<std::uint8_t*>(Outdata);
-    std::uint8_t* s = fState;
-    std::uint8_t i = 0;
-    std::uint8_t j = 0;
-    for (std::uint32_t n = 0; n < Size; ++n) {
-        i = static_cast<std::uint8_t>(i + 1);
-        const std::uint8_t t = s[i];
-        j = static_cast<std::uint8_t>(j + t);
-        const std::uint8_t u = s[j];
+    // A local copy of the permutation cannot alias the data, so the compiler keeps
+    // the loop tight; eight key stream bytes are gathered and xored as one word.
+    std::uint32_t s[256];
+    std::memcpy(s, fState, sizeof(s));
+    std::uint32_t i = 0;
+    std::uint32_t j = 0;
+    auto next = [&] {
+        i = (i + 1) & 0xFF;
+        const std::uint32_t t = s[i];
+        j = (j + t) & 0xFF;
+        const std::uint32_t u = s[j];
         s[i] = u;
         s[j] = t;
-        out[n] = static_cast<std::uint8_t>(in[n] ^ s[static_cast<std::uint8_t>(t + u)]);
+        return s[(t + u) & 0xFF];
+    };
+    std::uint32_t n = 0;
+    for (; n + 8 <= Size; n += 8) {
+        std::uint64_t stream = 0;
+        for (int b = 0; b < 8; ++b)
+            stream |= static_cast<std::uint64_t>(next()) << (8 * b);
+        std::uint64_t word;
+        std::memcpy(&word, in + n, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        word ^= stream;
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        std::memcpy(out + n, &word, 8);
     }
+    for (; n < Size; ++n)
+        out[n] = static_cast<std::uint8_t>(in[n] ^ next());
+    std::memcpy(fState, s, sizeof(s));
+    Wipe(s, 0, sizeof(s));
 }
 
 void TDCP_rc4::Decrypt(const void* Indata, void* Outdata, std::uint32_t Size)

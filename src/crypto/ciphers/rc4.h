@@ -33,8 +33,10 @@ public:
     void Decrypt(const void* Indata, void* Outdata, std::uint32_t Size) override;
 
 private:
-    std::uint8_t fState[256] = {};
-    std::uint8_t fSavedState[256] = {};
+    // The permutation, one entry per word: word-sized table entries make the byte
+    // loop faster than byte-sized ones.
+    std::uint32_t fState[256] = {};
+    std::uint32_t fSavedState[256] = {};
 };
 
 } // namespace vantry::crypto
