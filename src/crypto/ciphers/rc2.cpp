@@ -405,6 +405,78 @@ template <std::size_t N> struct Lanes {
     }
 };
 
+// Eight blocks with each of the four words in one vector of eight 16-bit lanes;
+// the compiler turns the integer operators into vector instructions.
+typedef Word Word8 __attribute__((vector_size(16)));
+
+struct VectorLanes {
+    Word8 r0, r1, r2, r3;
+
+    void Load(const std::uint8_t* in)
+    {
+        Word w[4][8];
+        for (std::size_t b = 0; b < 8; ++b)
+            for (std::size_t i = 0; i < 4; ++i)
+                w[i][b] = Load16(in + 8 * b + 2 * i);
+        std::memcpy(&r0, w[0], 16);
+        std::memcpy(&r1, w[1], 16);
+        std::memcpy(&r2, w[2], 16);
+        std::memcpy(&r3, w[3], 16);
+    }
+
+    void Store(std::uint8_t* out) const
+    {
+        Word w[4][8];
+        std::memcpy(w[0], &r0, 16);
+        std::memcpy(w[1], &r1, 16);
+        std::memcpy(w[2], &r2, 16);
+        std::memcpy(w[3], &r3, 16);
+        for (std::size_t b = 0; b < 8; ++b)
+            for (std::size_t i = 0; i < 4; ++i)
+                Store16(out + 8 * b + 2 * i, w[i][b]);
+    }
+
+    static Word8 Rotr(Word8 x, int n) { return (x >> n) | (x << (16 - n)); }
+
+    void Unmix(const Word* k)
+    {
+        r3 = Rotr(r3, 5) - k[3] - (r2 & r1) - (~r2 & r0);
+        r2 = Rotr(r2, 3) - k[2] - (r1 & r0) - (~r1 & r3);
+        r1 = Rotr(r1, 2) - k[1] - (r0 & r3) - (~r0 & r2);
+        r0 = Rotr(r0, 1) - k[0] - (r3 & r2) - (~r3 & r1);
+    }
+
+    static void Unmash(Word8& x, const Word8& by, const Word* k)
+    {
+        Word xs[8], ys[8];
+        std::memcpy(xs, &x, 16);
+        std::memcpy(ys, &by, 16);
+        for (std::size_t b = 0; b < 8; ++b)
+            xs[b] = static_cast<Word>(xs[b] - k[ys[b] & 63]);
+        std::memcpy(&x, xs, 16);
+    }
+
+    void Unmash(const Word* k)
+    {
+        Unmash(r3, r2, k);
+        Unmash(r2, r1, k);
+        Unmash(r1, r0, k);
+        Unmash(r0, r3, k);
+    }
+
+    void Decrypt(const Word* k)
+    {
+        for (int i = 15; i >= 11; --i)
+            Unmix(k + 4 * i);
+        Unmash(k);
+        for (int i = 10; i >= 5; --i)
+            Unmix(k + 4 * i);
+        Unmash(k);
+        for (int i = 4; i >= 0; --i)
+            Unmix(k + 4 * i);
+    }
+};
+
 } // namespace
 
 const std::span<const TDCP_rc2::KnownAnswer> TDCP_rc2::kSelfTestVectors = kVectors;
@@ -467,9 +539,8 @@ void TDCP_rc2::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const
 
 void TDCP_rc2::DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const
 {
-    constexpr std::size_t kWidth = 4;
-    for (; n >= kWidth; n -= kWidth, in += 8 * kWidth, out += 8 * kWidth) {
-        Lanes<kWidth> s;
+    for (; n >= 8; n -= 8, in += 64, out += 64) {
+        VectorLanes s;
         s.Load(in);
         s.Decrypt(fKey);
         s.Store(out);
