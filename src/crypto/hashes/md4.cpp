@@ -9,6 +9,8 @@ namespace {
 
 using namespace hashing;
 
+constexpr std::uint32_t kRoundConstant[3] = { 0, 0x5a827999, 0x6ed9eba1 };
+
 constexpr int kShift[3][4] = { { 3, 7, 11, 19 }, { 3, 5, 9, 13 }, { 3, 9, 11, 15 } };
 
 constexpr std::size_t MessageIndex(std::size_t step)
@@ -37,16 +39,16 @@ constexpr std::size_t MessageIndex(std::size_t step)
             constexpr std::size_t J = step;
             constexpr std::size_t A = (4 - J % 4) % 4, B = (A + 1) % 4, C = (A + 2) % 4, D = (A + 3) % 4;
             const std::uint32_t b = v[B], c = v[C], d = v[D];
+            // b is the newest word: it enters each function as late as possible.
             std::uint32_t f;
             if constexpr (J < 16) {
                 f = d ^ (b & (c ^ d));
             } else if constexpr (J < 32) {
-                f = (b & c) | (d & (b | c));
-                f += 0x5a827999;
+                f = (c & d) | (b & (c | d));
             } else {
-                f = (b ^ c ^ d) + 0x6ed9eba1;
+                f = b ^ (c ^ d);
             }
-            v[A] = std::rotl(v[A] + f + x[MessageIndex(J)], kShift[J / 16][J % 4]);
+            v[A] = std::rotl(v[A] + x[MessageIndex(J)] + kRoundConstant[J / 16] + f, kShift[J / 16][J % 4]);
         });
         for (int i = 0; i < 4; ++i) {
             h[i] += v[i];

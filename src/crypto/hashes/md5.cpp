@@ -113,11 +113,12 @@ constexpr std::size_t MessageIndex(std::size_t step)
             } else if constexpr (J < 32) {
                 f = (b & d) + (c & ~d); // disjoint bits: + is |
             } else if constexpr (J < 48) {
-                f = b ^ c ^ d;
+                f = b ^ (c ^ d);
             } else {
                 f = c ^ (b | ~d);
             }
-            v[A] = b + std::rotl(v[A] + f + x[MessageIndex(J)] + kK[J], kShift[J / 16][J % 4]);
+            // b is the newest word: it enters each function as late as possible.
+            v[A] = b + std::rotl(v[A] + x[MessageIndex(J)] + kK[J] + f, kShift[J / 16][J % 4]);
         });
         for (int i = 0; i < 4; ++i) {
             h[i] += v[i];

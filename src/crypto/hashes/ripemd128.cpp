@@ -26,10 +26,10 @@ constexpr std::uint32_t kRightK[4] = { 0x50a28be6, 0x5c4dd124, 0x6d703ef3, 0x000
             constexpr std::size_t J = step;
             constexpr std::size_t Round = J / 16;
             constexpr std::size_t A = (4 - J % 4) % 4, B = (A + 1) % 4, C = (A + 2) % 4, D = (A + 3) % 4;
-            l[A] = std::rotl(l[A] + RipemdF<Round>(l[B], l[C], l[D]) + x[kRipemdLeftWord[J]] + kLeftK[Round],
+            l[A] = std::rotl(l[A] + x[kRipemdLeftWord[J]] + kLeftK[Round] + RipemdF<Round>(l[B], l[C], l[D]),
                 kRipemdLeftShift[J]);
             r[A] = std::rotl(
-                r[A] + RipemdF<3 - Round>(r[B], r[C], r[D]) + x[kRipemdRightWord[J]] + kRightK[Round],
+                r[A] + x[kRipemdRightWord[J]] + kRightK[Round] + RipemdF<3 - Round>(r[B], r[C], r[D]),
                 kRipemdRightShift[J]);
         });
         const std::uint32_t t = state[1] + l[2] + r[3];

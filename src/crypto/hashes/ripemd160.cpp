@@ -28,12 +28,12 @@ constexpr std::uint32_t kRightK[5] = { 0x50a28be6, 0x5c4dd124, 0x6d703ef3, 0x7a6
             // a..e rotate through the five slots: a is slot A this step, e's slot next.
             constexpr std::size_t A = (5 - J % 5) % 5, B = (A + 1) % 5, C = (A + 2) % 5, D = (A + 3) % 5,
                                   E = (A + 4) % 5;
-            l[A] = std::rotl(l[A] + RipemdF<Round>(l[B], l[C], l[D]) + x[kRipemdLeftWord[J]] + kLeftK[Round],
+            l[A] = std::rotl(l[A] + x[kRipemdLeftWord[J]] + kLeftK[Round] + RipemdF<Round>(l[B], l[C], l[D]),
                        kRipemdLeftShift[J])
                 + l[E];
             l[C] = std::rotl(l[C], 10);
             r[A] = std::rotl(
-                       r[A] + RipemdF<4 - Round>(r[B], r[C], r[D]) + x[kRipemdRightWord[J]] + kRightK[Round],
+                       r[A] + x[kRipemdRightWord[J]] + kRightK[Round] + RipemdF<4 - Round>(r[B], r[C], r[D]),
                        kRipemdRightShift[J])
                 + r[E];
             r[C] = std::rotl(r[C], 10);

@@ -40,17 +40,18 @@ inline constexpr int kRipemdRightShift[80] = {
     8, 5, 12, 9, 12, 5, 14, 6, 8, 13, 6, 5, 15, 13, 11, 11, //
 };
 
-// The five Boolean functions, numbered as in the definition (0 to 4).
+// The five Boolean functions, numbered as in the definition (0 to 4). x is the
+// newest word of a step and enters as late as possible.
 template <int F> constexpr std::uint32_t RipemdF(std::uint32_t x, std::uint32_t y, std::uint32_t z)
 {
     if constexpr (F == 0) {
-        return x ^ y ^ z;
+        return x ^ (y ^ z);
     } else if constexpr (F == 1) {
         return z ^ (x & (y ^ z));
     } else if constexpr (F == 2) {
         return (x | ~y) ^ z;
     } else if constexpr (F == 3) {
-        return y ^ (z & (x ^ y));
+        return (x & z) | (y & ~z);
     } else {
         return x ^ (y | ~z);
     }

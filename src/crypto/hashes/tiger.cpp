@@ -14,17 +14,21 @@ using TigerTable = std::array<std::uint64_t, 1024>; // the four S-boxes, one aft
 constexpr std::array<std::uint64_t, 3> kInitial
     = { 0x0123456789abcdef, 0xfedcba9876543210, 0xf096a5b4c3b2e187 };
 
-inline std::uint8_t Byte(std::uint64_t v, int i)
+inline std::size_t Byte(std::uint64_t v, int i)
 {
-    return static_cast<std::uint8_t>(v >> (8 * i));
+    return static_cast<std::size_t>((v >> (8 * i)) & 0xff);
 }
 
 inline void Round(const TigerTable& t, std::uint64_t& a, std::uint64_t& b, std::uint64_t& c, std::uint64_t x,
     std::uint64_t mul)
 {
+    const std::uint64_t* t1 = t.data();
+    const std::uint64_t* t2 = t1 + 256;
+    const std::uint64_t* t3 = t1 + 512;
+    const std::uint64_t* t4 = t1 + 768;
     c ^= x;
-    a -= t[Byte(c, 0)] ^ t[256 + Byte(c, 2)] ^ t[512 + Byte(c, 4)] ^ t[768 + Byte(c, 6)];
-    b += t[768 + Byte(c, 1)] ^ t[512 + Byte(c, 3)] ^ t[256 + Byte(c, 5)] ^ t[Byte(c, 7)];
+    a -= t1[Byte(c, 0)] ^ t2[Byte(c, 2)] ^ t3[Byte(c, 4)] ^ t4[Byte(c, 6)];
+    b += t4[Byte(c, 1)] ^ t3[Byte(c, 3)] ^ t2[Byte(c, 5)] ^ t1[Byte(c, 7)];
     b *= mul;
 }
 
