@@ -31,6 +31,15 @@ inline void StoreBE32(std::uint8_t* p, std::uint32_t v)
     std::memcpy(p, &v, 4);
 }
 
+// Hands a value through an empty register barrier. The optimiser otherwise
+// reassociates xor trees of table lookups into one serial chain (seven steps after
+// the loads instead of three), which is what limits chained (CBC) encryption.
+inline std::uint32_t Opaque(std::uint32_t x)
+{
+    __asm__("" : "+r"(x));
+    return x;
+}
+
 // Key tables are wiped in destructors too, where a plain memset of a dying object may
 // be dropped by the optimiser; a call through a volatile pointer cannot be.
 inline void SecureWipe(void* p, std::size_t n)

@@ -137,11 +137,11 @@ void KeySchedule(const std::uint8_t* key, bool decrypt, std::uint32_t* out)
         std::uint32_t g[8];
         for (int i = 0; i < 8; ++i)
             g[i] = static_cast<std::uint32_t>(sub >> (42 - 6 * i)) & 0x3F;
-        // Groups as F reads them: odd S-boxes from the half, even ones from the half
-        // rotated by four.
+        // Groups where F reads them: odd S-boxes at bytes of the half, even ones at
+        // bytes of the half rotated right by four (so the word is rotated back).
         const int slot = 2 * (decrypt ? 15 - round : round);
         out[slot] = g[7] | g[5] << 8 | g[3] << 16 | g[1] << 24;
-        out[slot + 1] = g[6] | g[4] << 8 | g[2] << 16 | g[0] << 24;
+        out[slot + 1] = std::rotl(g[6] | g[4] << 8 | g[2] << 16 | g[0] << 24, 4);
     }
 }
 

@@ -7,6 +7,8 @@
 // eight tables of 64 words (SP-boxes) whose outputs carry the same rotation.
 // Round keys are packed to match: two words per round, one 6-bit group per byte.
 
+#include "cipher64_support.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -220,23 +222,47 @@ constexpr bool InitialPermutationMatchesTable()
 }
 static_assert(InitialPermutationMatchesTable());
 
-// The cipher function f(R, K) for a rotated half and one packed round key.
+// The cipher function f(R, K) from the rotated half xored with the two words of a
+// packed round key: u = r ^ k[0], w = r ^ k[1]. The second key word is stored
+// rotated by four, so that three of the even groups come out of w by a shift alone.
+inline std::uint32_t SP(std::uint32_t u, std::uint32_t w)
+{
+    using cipher64::Opaque;
+    const std::uint32_t a = Opaque(kSP[7][u & 0x3F] ^ kSP[5][(u >> 8) & 0x3F]);
+    const std::uint32_t b = Opaque(kSP[3][(u >> 16) & 0x3F] ^ kSP[1][(u >> 24) & 0x3F]);
+    const std::uint32_t c = Opaque(kSP[6][(w >> 4) & 0x3F] ^ kSP[4][(w >> 12) & 0x3F]);
+    const std::uint32_t d = Opaque(kSP[2][(w >> 20) & 0x3F] ^ kSP[0][std::rotl(w, 4) & 0x3F]);
+    return Opaque(a ^ b) ^ Opaque(c ^ d);
+}
+
 inline std::uint32_t F(std::uint32_t r, const std::uint32_t* k)
 {
-    const std::uint32_t u = r ^ k[0];
-    const std::uint32_t v = std::rotr(r, 4) ^ k[1];
-    return kSP[7][u & 0x3F] ^ kSP[5][(u >> 8) & 0x3F] ^ kSP[3][(u >> 16) & 0x3F] ^ kSP[1][(u >> 24) & 0x3F]
-        ^ kSP[6][v & 0x3F] ^ kSP[4][(v >> 8) & 0x3F] ^ kSP[2][(v >> 16) & 0x3F] ^ kSP[0][(v >> 24) & 0x3F];
+    return SP(r ^ k[0], r ^ k[1]);
+}
+
+// One round of a serial pass: x ^= f(input); u and w hold the input already xored
+// with this round's key and receive x xored with the next round's key. Xoring x
+// with the next key before f arrives takes that step off the serial path.
+inline void SerialRound(std::uint32_t& x, std::uint32_t& u, std::uint32_t& w, const std::uint32_t* next)
+{
+    const std::uint32_t f = SP(u, w);
+    u = cipher64::Opaque(x ^ next[0]) ^ f;
+    w = cipher64::Opaque(x ^ next[1]) ^ f;
+    x ^= f;
 }
 
 // Sixteen rounds over 32 packed key words, without the final swap: the output
-// block is (r, l).
+// block is (r, l). For one block at a time, where the latency of a round is what
+// counts.
 inline void Rounds(std::uint32_t& l, std::uint32_t& r, const std::uint32_t* k)
 {
-    for (int i = 0; i < 32; i += 4) {
-        l ^= F(r, k + i);
-        r ^= F(l, k + i + 2);
+    std::uint32_t u = r ^ k[0], w = r ^ k[1];
+    for (int i = 0; i < 28; i += 4) {
+        SerialRound(l, u, w, k + i + 2);
+        SerialRound(r, u, w, k + i + 4);
     }
+    SerialRound(l, u, w, k + 30);
+    r ^= SP(u, w);
 }
 
 // The 16 round keys of an 8-byte key (parity bits ignored), packed; reversed in
