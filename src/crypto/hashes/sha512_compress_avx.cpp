@@ -72,8 +72,12 @@
 
 namespace vantry::crypto::hashing {
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,bmi2")
+#endif
 
 #define VANTRY_SHA512_FUNCTION Sha512CompressAvx2
 #define VANTRY_SHA512_VROTR(x, n) _mm256_or_si256(_mm256_srli_epi64(x, n), _mm256_slli_epi64(x, 64 - (n)))
@@ -83,10 +87,18 @@ namespace vantry::crypto::hashing {
 #undef VANTRY_SHA512_VROTR
 #undef VANTRY_SHA512_VXOR3
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi2,avx512f,avx512vl"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,bmi2,avx512f,avx512vl")
+#endif
 
 #define VANTRY_SHA512_FUNCTION Sha512CompressAvx512
 #define VANTRY_SHA512_VROTR(x, n) _mm256_ror_epi64(x, n)
@@ -96,7 +108,11 @@ namespace vantry::crypto::hashing {
 #undef VANTRY_SHA512_VROTR
 #undef VANTRY_SHA512_VXOR3
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 } // namespace vantry::crypto::hashing
 
