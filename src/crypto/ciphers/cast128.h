@@ -38,7 +38,10 @@ public:
     void EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const
     {
         std::uint32_t l = cipher64::LoadBE32(in), r = cipher64::LoadBE32(in + 4);
-        EncryptWords(l, r);
+        if (fRounds == 16)
+            EncryptWords<16>(l, r);
+        else
+            EncryptWords<12>(l, r);
         cipher64::StoreBE32(out, l);
         cipher64::StoreBE32(out + 4, r);
     }
@@ -46,7 +49,10 @@ public:
     void DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const
     {
         std::uint32_t l = cipher64::LoadBE32(in), r = cipher64::LoadBE32(in + 4);
-        DecryptWords(l, r);
+        if (fRounds == 16)
+            DecryptWords<16>(l, r);
+        else
+            DecryptWords<12>(l, r);
         cipher64::StoreBE32(out, l);
         cipher64::StoreBE32(out + 4, r);
     }
@@ -54,11 +60,81 @@ public:
     // CBC encryption is serial: keep the chain in registers across blocks.
     void EncryptBlocksCBC(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const
     {
+        if (fRounds == 16)
+            ChainBlocks<16>(in, out, n, chain);
+        else
+            ChainBlocks<12>(in, out, n, chain);
+    }
+
+    // Independent blocks, four at a time, so that their table loads overlap.
+    void DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const
+    {
+        if (fRounds == 16)
+            DecryptGroup<16>(in, out, n);
+        else
+            DecryptGroup<12>(in, out, n);
+    }
+
+protected:
+    void ExpandKey(const void* Key, std::uint32_t Size) override;
+
+private:
+    // Round I (from 0) of N blocks side by side: type 1, 2, 3 by I mod 3; on
+    // encryption even rounds change the left half, on decryption odd ones.
+    template <int I, int N, bool Encrypting>
+    [[gnu::always_inline]] void Round(std::uint32_t (&l)[N], std::uint32_t (&r)[N]) const
+    {
+        std::uint32_t(&x)[N] = (I % 2 == 0) == Encrypting ? l : r;
+        const std::uint32_t(&d)[N] = (I % 2 == 0) == Encrypting ? r : l;
+        for (int b = 0; b < N; ++b) {
+            if constexpr (I % 3 == 0)
+                x[b] ^= F1(d[b], I);
+            else if constexpr (I % 3 == 1)
+                x[b] ^= F2(d[b], I);
+            else
+                x[b] ^= F3(d[b], I);
+        }
+    }
+
+    // Leaves the output block in (r, l).
+    template <int Rounds, int N, std::size_t... Step>
+    [[gnu::always_inline]] void EncryptLanes(
+        std::uint32_t (&l)[N], std::uint32_t (&r)[N], std::index_sequence<Step...>) const
+    {
+        (Round<static_cast<int>(Step), N, true>(l, r), ...);
+    }
+
+    template <int Rounds, int N, std::size_t... Step>
+    [[gnu::always_inline]] void DecryptLanes(
+        std::uint32_t (&l)[N], std::uint32_t (&r)[N], std::index_sequence<Step...>) const
+    {
+        (Round<Rounds - 1 - static_cast<int>(Step), N, false>(l, r), ...);
+    }
+
+    template <int Rounds> [[gnu::always_inline]] void EncryptWords(std::uint32_t& l, std::uint32_t& r) const
+    {
+        std::uint32_t a[1] = { l }, b[1] = { r };
+        EncryptLanes<Rounds>(a, b, std::make_index_sequence<Rounds> {});
+        l = b[0];
+        r = a[0];
+    }
+
+    template <int Rounds> [[gnu::always_inline]] void DecryptWords(std::uint32_t& l, std::uint32_t& r) const
+    {
+        std::uint32_t a[1] = { l }, b[1] = { r };
+        DecryptLanes<Rounds>(a, b, std::make_index_sequence<Rounds> {});
+        l = b[0];
+        r = a[0];
+    }
+
+    template <int Rounds>
+    void ChainBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const
+    {
         std::uint32_t l = cipher64::LoadBE32(chain), r = cipher64::LoadBE32(chain + 4);
         for (std::size_t i = 0; i < n; ++i, in += 8, out += 8) {
             l ^= cipher64::LoadBE32(in);
             r ^= cipher64::LoadBE32(in + 4);
-            EncryptWords(l, r);
+            EncryptWords<Rounds>(l, r);
             cipher64::StoreBE32(out, l);
             cipher64::StoreBE32(out + 4, r);
         }
@@ -66,43 +142,28 @@ public:
         cipher64::StoreBE32(chain + 4, r);
     }
 
-    // Independent blocks, two at a time, so that their table loads overlap.
-    void DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const
+    template <int Rounds> void DecryptGroup(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const
     {
-        for (; n >= 2; n -= 2, in += 16, out += 16) {
-            std::uint32_t l0 = cipher64::LoadBE32(in), r0 = cipher64::LoadBE32(in + 4);
-            std::uint32_t l1 = cipher64::LoadBE32(in + 8), r1 = cipher64::LoadBE32(in + 12);
-            if (fRounds == 16) {
-                l0 ^= F1(r0, 15), l1 ^= F1(r1, 15);
-                r0 ^= F3(l0, 14), r1 ^= F3(l1, 14);
-                l0 ^= F2(r0, 13), l1 ^= F2(r1, 13);
-                r0 ^= F1(l0, 12), r1 ^= F1(l1, 12);
+        for (; n >= 4; n -= 4, in += 32, out += 32) {
+            std::uint32_t l[4], r[4];
+            for (int b = 0; b < 4; ++b) {
+                l[b] = cipher64::LoadBE32(in + 8 * b);
+                r[b] = cipher64::LoadBE32(in + 8 * b + 4);
             }
-            l0 ^= F3(r0, 11), l1 ^= F3(r1, 11);
-            r0 ^= F2(l0, 10), r1 ^= F2(l1, 10);
-            l0 ^= F1(r0, 9), l1 ^= F1(r1, 9);
-            r0 ^= F3(l0, 8), r1 ^= F3(l1, 8);
-            l0 ^= F2(r0, 7), l1 ^= F2(r1, 7);
-            r0 ^= F1(l0, 6), r1 ^= F1(l1, 6);
-            l0 ^= F3(r0, 5), l1 ^= F3(r1, 5);
-            r0 ^= F2(l0, 4), r1 ^= F2(l1, 4);
-            l0 ^= F1(r0, 3), l1 ^= F1(r1, 3);
-            r0 ^= F3(l0, 2), r1 ^= F3(l1, 2);
-            l0 ^= F2(r0, 1), l1 ^= F2(r1, 1);
-            r0 ^= F1(l0, 0), r1 ^= F1(l1, 0);
-            cipher64::StoreBE32(out, r0);
-            cipher64::StoreBE32(out + 4, l0);
-            cipher64::StoreBE32(out + 8, r1);
-            cipher64::StoreBE32(out + 12, l1);
+            DecryptLanes<Rounds>(l, r, std::make_index_sequence<Rounds> {});
+            for (int b = 0; b < 4; ++b) {
+                cipher64::StoreBE32(out + 8 * b, r[b]);
+                cipher64::StoreBE32(out + 8 * b + 4, l[b]);
+            }
         }
-        if (n > 0)
-            DecryptBlock(in, out);
+        for (; n > 0; --n, in += 8, out += 8) {
+            std::uint32_t l = cipher64::LoadBE32(in), r = cipher64::LoadBE32(in + 4);
+            DecryptWords<Rounds>(l, r);
+            cipher64::StoreBE32(out, l);
+            cipher64::StoreBE32(out + 4, r);
+        }
     }
 
-protected:
-    void ExpandKey(const void* Key, std::uint32_t Size) override;
-
-private:
     // The three round functions; i is the round number counted from 0.
     std::uint32_t F1(std::uint32_t d, int i) const
     {
@@ -120,53 +181,6 @@ private:
         return ((S(0, x >> 24) + S(1, x >> 16)) ^ S(2, x >> 8)) - S(3, x);
     }
     static std::uint32_t S(int box, std::uint32_t index) { return cast128::kS[box][index & 0xFF]; }
-
-    // On return (l, r) is the output block.
-    void EncryptWords(std::uint32_t& l, std::uint32_t& r) const
-    {
-        l ^= F1(r, 0);
-        r ^= F2(l, 1);
-        l ^= F3(r, 2);
-        r ^= F1(l, 3);
-        l ^= F2(r, 4);
-        r ^= F3(l, 5);
-        l ^= F1(r, 6);
-        r ^= F2(l, 7);
-        l ^= F3(r, 8);
-        r ^= F1(l, 9);
-        l ^= F2(r, 10);
-        r ^= F3(l, 11);
-        if (fRounds == 16) {
-            l ^= F1(r, 12);
-            r ^= F2(l, 13);
-            l ^= F3(r, 14);
-            r ^= F1(l, 15);
-        }
-        std::swap(l, r);
-    }
-
-    void DecryptWords(std::uint32_t& l, std::uint32_t& r) const
-    {
-        if (fRounds == 16) {
-            l ^= F1(r, 15);
-            r ^= F3(l, 14);
-            l ^= F2(r, 13);
-            r ^= F1(l, 12);
-        }
-        l ^= F3(r, 11);
-        r ^= F2(l, 10);
-        l ^= F1(r, 9);
-        r ^= F3(l, 8);
-        l ^= F2(r, 7);
-        r ^= F1(l, 6);
-        l ^= F3(r, 5);
-        r ^= F2(l, 4);
-        l ^= F1(r, 3);
-        r ^= F3(l, 2);
-        l ^= F2(r, 1);
-        r ^= F1(l, 0);
-        std::swap(l, r);
-    }
 
     std::uint32_t fMask[16] = {};
     std::uint32_t fRotate[16] = {};

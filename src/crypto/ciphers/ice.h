@@ -50,12 +50,12 @@ public:
         cipher64::StoreBE32(chain + 4, r);
     }
 
-    // Independent blocks, two at a time, so that their table loads overlap.
+    // Independent blocks, four at a time, so that their table loads overlap.
     void DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const
     {
-        for (; n >= 2; n -= 2, in += 16, out += 16)
-            DecryptLanes<2>(in, out);
-        if (n > 0)
+        for (; n >= 4; n -= 4, in += 32, out += 32)
+            DecryptLanes<4>(in, out);
+        for (; n > 0; --n, in += 8, out += 8)
             DecryptLanes<1>(in, out);
     }
 

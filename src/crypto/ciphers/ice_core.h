@@ -4,6 +4,8 @@
 // S-box tables (built once, on first use), the keyed round function and the key
 // schedule of the level.
 
+#include "cipher64_support.h"
+
 #include <cstdint>
 
 namespace vantry::crypto::ice {
@@ -32,7 +34,9 @@ inline std::uint32_t F(const Sboxes& s, std::uint32_t p, const Subkey& k)
     const std::uint32_t swap = k.salt & (tl ^ tr);
     const std::uint32_t al = tl ^ swap ^ k.left;
     const std::uint32_t ar = tr ^ swap ^ k.right;
-    return s.box[0][al >> 10] | s.box[1][al & 0x3FF] | s.box[2][ar >> 10] | s.box[3][ar & 0x3FF];
+    // The boxes fill disjoint bits; pairing them keeps the optimiser from chaining.
+    return cipher64::Opaque(s.box[0][al >> 10] | s.box[1][al & 0x3FF])
+        | cipher64::Opaque(s.box[2][ar >> 10] | s.box[3][ar & 0x3FF]);
 }
 
 // Round keys of a level (0: 8 rounds from 8 key bytes; n >= 1: 16n rounds from 8n
