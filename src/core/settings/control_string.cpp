@@ -20,8 +20,8 @@ QString CutByStartAndOffset(const QString& text, int skip)
 QString ComputeControlString(const QImage& image, const ZoneRect& zone, int start, int offset)
 {
     // Three bytes per pixel in the order red, green, blue.
-    const QImage pixels = image.format() == QImage::Format_RGB888 ? image
-                                                                   : image.convertToFormat(QImage::Format_RGB888);
+    const QImage pixels
+        = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
     const int left = std::max(zone.Left, 0);
     const int top = std::max(zone.Top, 0);
     const int right = std::min(zone.Right, pixels.width());
