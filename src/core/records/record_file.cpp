@@ -95,12 +95,12 @@ void CopyValue(const SqliteStatement& from, int column, SqliteStatement& to, con
     case FieldType::WideString:
         if (kind != SQLITE_TEXT)
             throw wrong();
-        to.BindText(parameter, from.ColumnText(column).left(field.width));
+        to.BindText(parameter, from.ColumnTextView(column).left(field.width));
         return;
     case FieldType::DateTime: {
         if (kind != SQLITE_TEXT)
             throw wrong();
-        const QString text = from.ColumnText(column);
+        const QString text = from.ColumnTextView(column).toString();
         if (!FromStoredDateTime(text).isValid())
             throw wrong();
         to.BindText(parameter, text);

@@ -18,12 +18,13 @@ int CompareCaseInsensitive(void*, int leftBytes, const void* left, int rightByte
     return a.compare(b, Qt::CaseInsensitive);
 }
 
+// A view of the argument's text, valid while the function runs.
 QString TextArgument(sqlite3_value* value)
 {
     const void* text = sqlite3_value_text16(value);
     if (!text)
         return QString();
-    return QString(static_cast<const QChar*>(text), sqlite3_value_bytes16(value) / 2);
+    return QString::fromRawData(static_cast<const QChar*>(text), sqlite3_value_bytes16(value) / 2);
 }
 
 void ShiftTextFunction(sqlite3_context* context, int, sqlite3_value** arguments)

@@ -30,10 +30,11 @@ void SqliteStatement::BindInt64(int index, std::int64_t value)
         Fail();
 }
 
-void SqliteStatement::BindText(int index, const QString& text)
+void SqliteStatement::BindText(int index, QStringView text)
 {
     const auto bytes = static_cast<int>(text.size() * sizeof(char16_t));
-    if (sqlite3_bind_text16(stmt_, index, text.utf16(), bytes, SQLITE_TRANSIENT) != SQLITE_OK)
+    const void* units = text.utf16() ? static_cast<const void*>(text.utf16()) : static_cast<const void*>(u"");
+    if (sqlite3_bind_text16(stmt_, index, units, bytes, SQLITE_TRANSIENT) != SQLITE_OK)
         Fail();
 }
 
@@ -77,6 +78,14 @@ QString SqliteStatement::ColumnText(int column) const
         return QStringLiteral(""); // an empty text, which is not a NULL
     const int bytes = sqlite3_column_bytes16(stmt_, column);
     return QString(static_cast<const QChar*>(text), bytes / 2);
+}
+
+QStringView SqliteStatement::ColumnTextView(int column) const
+{
+    const void* text = sqlite3_column_text16(stmt_, column);
+    if (!text)
+        return QStringView(u"");
+    return QStringView(static_cast<const char16_t*>(text), sqlite3_column_bytes16(stmt_, column) / 2);
 }
 
 void SqliteStatement::Fail() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     // Parameters count from 1.
     void BindNull(int index);
     void BindInt64(int index, std::int64_t value);
-    void BindText(int index, const QString& text);
+    void BindText(int index, QStringView text); // always a text, never NULL
 
     // True when a row is ready, false when the statement is done.
     bool Step();
@@ -32,6 +33,8 @@ public:
     int ColumnType(int column) const; // SQLITE_INTEGER, SQLITE_TEXT, ...
     std::int64_t ColumnInt64(int column) const;
     QString ColumnText(int column) const; // a null QString for NULL
+    // The column's UTF-16 text without a copy; valid until the next Step or Reset.
+    QStringView ColumnTextView(int column) const;
 
 private:
     [[noreturn]] void Fail() const;

@@ -113,6 +113,22 @@ TVantryData::~TVantryData()
         insert.reset();
 }
 
+QString TVantryData::TypeName(const QString& path)
+{
+    // The type name depends on the file name alone, and looking it up in the MIME
+    // database is by far the dearest step of a record; a processed file keeps its
+    // name, so source and target ask for the same one.
+    const QString name = QFileInfo(path).fileName();
+    const auto found = typeNames_.constFind(name);
+    if (found != typeNames_.constEnd())
+        return found.value();
+    if (typeNames_.size() >= MaxCachedTypeNames)
+        typeNames_.clear();
+    const QString type = FileTypeName(path);
+    typeNames_.insert(name, type);
+    return type;
+}
+
 qint64 TVantryData::AppendRow(RecordTable table, const QVariantList& values)
 {
     const TableDef& def = TableDefinition(table);
@@ -156,14 +172,14 @@ bool TVantryData::AddProcessInfoToDB(const ProcessRecordInput& input, const Proc
         RowCount(RecordTable::ProcessDataSet) + 1,
         ProcessTypeText(input.kind),
         input.sourcePath,
-        FileTypeName(input.sourcePath),
+        TypeName(input.sourcePath),
         static_cast<qint64>(sourceSize),
         SizeToText(sourceSize),
         LastModified(input.sourcePath),
         sourceCheckSum,
         sources.FileHash(input.sourcePath),
         input.targetPath,
-        FileTypeName(input.targetPath),
+        TypeName(input.targetPath),
         static_cast<qint64>(targetSize),
         SizeToText(targetSize),
         LastModified(input.targetPath),
@@ -185,7 +201,7 @@ bool TVantryData::AddProcessInfoToDB(const ProcessRecordInput& input, const Proc
 
 void TVantryData::AddFileToDB(const FileRecordInput& input)
 {
-    QString type = FileTypeName(input.sourcePath);
+    QString type = TypeName(input.sourcePath);
     if (type.isEmpty())
         type = QStringLiteral("File folder");
     const QVariant modified = LastModified(input.sourcePath);

@@ -4,6 +4,7 @@
 #include "record_tables.h"
 #include "sqlite_connection.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVariant>
@@ -88,6 +89,9 @@ signals:
 private:
     struct Walk;
 
+    static constexpr qsizetype MaxCachedTypeNames = 4096;
+
+    QString TypeName(const QString& path);
     qint64 AppendRow(RecordTable table, const QVariantList& values);
     void RecountRows(RecordTable table);
     void WalkAllFiles(const QString& folder, Walk& walk);
@@ -100,6 +104,7 @@ private:
     mutable SqliteConnection connection_;
     std::array<std::unique_ptr<SqliteStatement>, 6> inserts_;
     std::array<int, 6> rowCounts_ {};
+    QHash<QString, QString> typeNames_; // by file name
     QString processIndex_;
     QString processOrder_;
     int walkDepth_ = 0;
