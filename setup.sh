@@ -42,6 +42,8 @@ install_packages() {
 }
 
 JOBS=$(nproc 2>/dev/null || echo 2)
+# Compiler cache hits across clones of the project.
+export CCACHE_BASEDIR="$ROOT"
 
 build_release() {
   cmake -S "$ROOT" -B "$ROOT/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_SANITIZE=OFF \
