@@ -142,6 +142,32 @@ void TDCP_serpent::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const
     StoreLE(out + 12, x3);
 }
 
+void TDCP_serpent::EncryptBlocksCBC(
+    const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const
+{
+    if (fInstructions == Instructions::Avx512) {
+        serpent_simd::EncryptCBCAvx512(fRoundKeys, in, out, n, chain);
+        return;
+    }
+    // The chaining block stays in registers from one block to the next.
+    std::uint32_t x0 = LoadLE(chain), x1 = LoadLE(chain + 4), x2 = LoadLE(chain + 8), x3 = LoadLE(chain + 12);
+    for (std::size_t b = 0; b < n; ++b, in += 16, out += 16) {
+        x0 ^= LoadLE(in);
+        x1 ^= LoadLE(in + 4);
+        x2 ^= LoadLE(in + 8);
+        x3 ^= LoadLE(in + 12);
+        portable::EncryptRounds<portable::AnfSboxes>(fRoundKeys, x0, x1, x2, x3);
+        StoreLE(out, x0);
+        StoreLE(out + 4, x1);
+        StoreLE(out + 8, x2);
+        StoreLE(out + 12, x3);
+    }
+    StoreLE(chain, x0);
+    StoreLE(chain + 4, x1);
+    StoreLE(chain + 8, x2);
+    StoreLE(chain + 12, x3);
+}
+
 void TDCP_serpent::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const
 {
     if (fInstructions == Instructions::Avx512) {

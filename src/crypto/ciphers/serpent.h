@@ -50,6 +50,8 @@ public:
 
     void EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const;
     void DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const;
+    void EncryptBlocksCBC(
+        const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const;
     void DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const;
 
 protected:

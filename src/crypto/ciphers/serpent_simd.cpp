@@ -97,6 +97,29 @@ inline void OneBlock(const std::uint32_t* keys, const std::uint8_t* in, std::uin
     StoreWord(out + 12, x3);
 }
 
+// CBC encryption with the chaining block kept in registers.
+inline void EncryptCBC(
+    const std::uint32_t* keys, const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain)
+{
+    Lanes4 x0 = LoadWord(chain), x1 = LoadWord(chain + 4), x2 = LoadWord(chain + 8),
+           x3 = LoadWord(chain + 12);
+    for (std::size_t b = 0; b < n; ++b, in += 16, out += 16) {
+        x0 ^= LoadWord(in);
+        x1 ^= LoadWord(in + 4);
+        x2 ^= LoadWord(in + 8);
+        x3 ^= LoadWord(in + 12);
+        EncryptRounds<TernarySboxes>(keys, x0, x1, x2, x3);
+        StoreWord(out, x0);
+        StoreWord(out + 4, x1);
+        StoreWord(out + 8, x2);
+        StoreWord(out + 12, x3);
+    }
+    StoreWord(chain, x0);
+    StoreWord(chain + 4, x1);
+    StoreWord(chain + 8, x2);
+    StoreWord(chain + 12, x3);
+}
+
 } // namespace avx512
 #pragma GCC pop_options
 
@@ -137,6 +160,12 @@ __attribute__((target("avx2,avx512f,avx512vl"))) void EncryptBlockAvx512(
     const std::uint32_t* keys, const std::uint8_t* in, std::uint8_t* out)
 {
     avx512::OneBlock<false>(keys, in, out);
+}
+
+__attribute__((target("avx2,avx512f,avx512vl"))) void EncryptCBCAvx512(
+    const std::uint32_t* keys, const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain)
+{
+    avx512::EncryptCBC(keys, in, out, n, chain);
 }
 
 __attribute__((target("avx2,avx512f,avx512vl"))) void DecryptBlockAvx512(

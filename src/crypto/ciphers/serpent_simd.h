@@ -19,5 +19,8 @@ void DecryptBlocksAvx512(const std::uint32_t* keys, const std::uint8_t* in, std:
 // One block, with AVX-512 (its 3-input logic makes even a single block faster).
 void EncryptBlockAvx512(const std::uint32_t* keys, const std::uint8_t* in, std::uint8_t* out);
 void DecryptBlockAvx512(const std::uint32_t* keys, const std::uint8_t* in, std::uint8_t* out);
+// n whole CBC blocks; chain holds the chaining block and receives the last one.
+void EncryptCBCAvx512(
+    const std::uint32_t* keys, const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain);
 
 } // namespace vantry::crypto::serpent_simd

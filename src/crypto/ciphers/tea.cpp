@@ -87,19 +87,41 @@ void TDCP_tea::ExpandKey(const void* Key, std::uint32_t Size)
     Wipe(bytes, 0, sizeof(bytes));
 }
 
-void TDCP_tea::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const
+void TDCP_tea::EncryptWords(std::uint32_t& y, std::uint32_t& z) const
 {
     const std::uint32_t k0 = fKey[0], k1 = fKey[1], k2 = fKey[2], k3 = fKey[3];
-    std::uint32_t y = LoadBE(in);
-    std::uint32_t z = LoadBE(in + 4);
     std::uint32_t sum = 0;
     for (int i = 0; i < kCycles; ++i) {
         sum += kDelta;
         y += (z << 4) + (k0 ^ z) + (sum ^ (z >> 5)) + k1;
         z += (y << 4) + (k2 ^ y) + (sum ^ (y >> 5)) + k3;
     }
+}
+
+void TDCP_tea::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const
+{
+    std::uint32_t y = LoadBE(in);
+    std::uint32_t z = LoadBE(in + 4);
+    EncryptWords(y, z);
     StoreBE(out, y);
     StoreBE(out + 4, z);
+}
+
+void TDCP_tea::EncryptBlocksCBC(
+    const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const
+{
+    // The chaining block stays in registers from one block to the next.
+    std::uint32_t y = LoadBE(chain);
+    std::uint32_t z = LoadBE(chain + 4);
+    for (std::size_t b = 0; b < n; ++b, in += 8, out += 8) {
+        y ^= LoadBE(in);
+        z ^= LoadBE(in + 4);
+        EncryptWords(y, z);
+        StoreBE(out, y);
+        StoreBE(out + 4, z);
+    }
+    StoreBE(chain, y);
+    StoreBE(chain + 4, z);
 }
 
 void TDCP_tea::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const

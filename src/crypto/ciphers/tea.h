@@ -33,12 +33,16 @@ public:
 
     void EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const;
     void DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const;
+    void EncryptBlocksCBC(
+        const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const;
     void DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const;
 
 protected:
     void ExpandKey(const void* Key, std::uint32_t Size) override;
 
 private:
+    void EncryptWords(std::uint32_t& y, std::uint32_t& z) const;
+
     std::uint32_t fKey[4] = {};
 };
 

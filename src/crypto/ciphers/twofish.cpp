@@ -145,15 +145,21 @@ inline void StoreLE(std::uint8_t* p, std::uint32_t v)
 
 using SboxTable = std::uint32_t[4][256];
 
+// Byte j of w as an unsigned table index (no sign extension on the critical path).
+inline std::size_t Index(std::uint32_t w, int j)
+{
+    return (w >> (8 * j)) & 0xFF;
+}
+
 inline std::uint32_t G0(const SboxTable& s, std::uint32_t x)
 {
-    return s[0][Byte(x, 0)] ^ s[1][Byte(x, 1)] ^ s[2][Byte(x, 2)] ^ s[3][Byte(x, 3)];
+    return s[0][Index(x, 0)] ^ s[1][Index(x, 1)] ^ s[2][Index(x, 2)] ^ s[3][Index(x, 3)];
 }
 
 // g of the word rotated left by 8 bits.
 inline std::uint32_t G1(const SboxTable& s, std::uint32_t x)
 {
-    return s[0][Byte(x, 3)] ^ s[1][Byte(x, 0)] ^ s[2][Byte(x, 1)] ^ s[3][Byte(x, 2)];
+    return s[0][Index(x, 3)] ^ s[1][Index(x, 0)] ^ s[2][Index(x, 1)] ^ s[3][Index(x, 2)];
 }
 
 // N blocks side by side, so that independent blocks overlap in the pipeline.
@@ -272,13 +278,16 @@ void TDCP_twofish::ExpandKey(const void* Key, std::uint32_t Size)
     Wipe(sboxKey, 0, sizeof(sboxKey));
 }
 
-void TDCP_twofish::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const
+// Whitening, 16 rounds and output whitening on the block's four little-endian
+// words; the result is in (a, b, c, d) in output order.
+void TDCP_twofish::EncryptWords(
+    std::uint32_t& w0, std::uint32_t& w1, std::uint32_t& w2, std::uint32_t& w3) const
 {
     const std::uint32_t* k = fSubkeys;
-    std::uint32_t a = LoadLE(in) ^ k[0];
-    std::uint32_t b = LoadLE(in + 4) ^ k[1];
-    std::uint32_t c = LoadLE(in + 8) ^ k[2];
-    std::uint32_t d = LoadLE(in + 12) ^ k[3];
+    std::uint32_t a = w0 ^ k[0];
+    std::uint32_t b = w1 ^ k[1];
+    std::uint32_t c = w2 ^ k[2];
+    std::uint32_t d = w3 ^ k[3];
     for (int r = 0; r < 8; ++r) {
         const std::uint32_t* rk = k + 8 + 4 * r;
         std::uint32_t t0 = G0(fSbox, a);
@@ -290,10 +299,42 @@ void TDCP_twofish::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const
         a = std::rotr(a ^ (t0 + t1 + rk[2]), 1);
         b = std::rotl(b, 1) ^ (t0 + 2 * t1 + rk[3]);
     }
-    StoreLE(out, c ^ k[4]);
-    StoreLE(out + 4, d ^ k[5]);
-    StoreLE(out + 8, a ^ k[6]);
-    StoreLE(out + 12, b ^ k[7]);
+    w0 = c ^ k[4];
+    w1 = d ^ k[5];
+    w2 = a ^ k[6];
+    w3 = b ^ k[7];
+}
+
+void TDCP_twofish::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const
+{
+    std::uint32_t w0 = LoadLE(in), w1 = LoadLE(in + 4), w2 = LoadLE(in + 8), w3 = LoadLE(in + 12);
+    EncryptWords(w0, w1, w2, w3);
+    StoreLE(out, w0);
+    StoreLE(out + 4, w1);
+    StoreLE(out + 8, w2);
+    StoreLE(out + 12, w3);
+}
+
+void TDCP_twofish::EncryptBlocksCBC(
+    const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const
+{
+    // The chaining block stays in registers from one block to the next.
+    std::uint32_t w0 = LoadLE(chain), w1 = LoadLE(chain + 4), w2 = LoadLE(chain + 8), w3 = LoadLE(chain + 12);
+    for (std::size_t b = 0; b < n; ++b, in += 16, out += 16) {
+        w0 ^= LoadLE(in);
+        w1 ^= LoadLE(in + 4);
+        w2 ^= LoadLE(in + 8);
+        w3 ^= LoadLE(in + 12);
+        EncryptWords(w0, w1, w2, w3);
+        StoreLE(out, w0);
+        StoreLE(out + 4, w1);
+        StoreLE(out + 8, w2);
+        StoreLE(out + 12, w3);
+    }
+    StoreLE(chain, w0);
+    StoreLE(chain + 4, w1);
+    StoreLE(chain + 8, w2);
+    StoreLE(chain + 12, w3);
 }
 
 void TDCP_twofish::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const
@@ -303,7 +344,7 @@ void TDCP_twofish::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const
 
 void TDCP_twofish::DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const
 {
-    constexpr std::size_t kWidth = 2;
+    constexpr std::size_t kWidth = 4;
     for (; n >= kWidth; n -= kWidth, in += 16 * kWidth, out += 16 * kWidth)
         DecryptLanes<kWidth>(fSbox, fSubkeys, in, out);
     for (; n > 0; --n, in += 16, out += 16)

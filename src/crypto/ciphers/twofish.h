@@ -42,12 +42,16 @@ public:
 
     void EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const;
     void DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const;
+    void EncryptBlocksCBC(
+        const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const;
     void DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const;
 
 protected:
     void ExpandKey(const void* Key, std::uint32_t Size) override;
 
 private:
+    void EncryptWords(std::uint32_t& w0, std::uint32_t& w1, std::uint32_t& w2, std::uint32_t& w3) const;
+
     // Key-dependent S-boxes combined with the MDS matrix: g(X) is the xor of
     // fSbox[j][byte j of X]. fSubkeys: input whitening, output whitening, rounds.
     std::uint32_t fSbox[4][256] = {};
