@@ -63,6 +63,8 @@ public:
     }
 
 protected:
+    TDCP_customdes() = default;
+
     // Encryption keys: the passes' schedules in order (K1 enc, K2 dec, K3 enc);
     // decryption keys: the reverse (K3 dec, K2 enc, K1 dec).
     std::uint32_t fEncKeys[96] = {};
