@@ -280,7 +280,7 @@ TEST_F(SystemSettingsTest, LoadFillsMissingResultFoldersAndKeepsSeparators)
     EXPECT_EQ(state.ProcessMethod, kStandardCipherMethod);
 }
 
-TEST_F(SystemSettingsTest, ApplyWithAnEmptyControlStringUntticksTheBox)
+TEST_F(SystemSettingsTest, ApplyWithAnEmptyControlStringUnticksTheBox)
 {
     struct Case {
         bool objectToo;

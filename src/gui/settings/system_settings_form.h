@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/engine/process_state.h"
+#include "core/settings/system_settings.h"
+#include "current_prompter.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace vantry::gui {
+
+class DigitalObjectPage;
+class IndicatorLamp;
+class TLocalFile;
+
+// "System Settings": the settings window over the SystemSettings model. Other
+// windows read the model (Settings()) for the boxes, the control string and the
+// mail account of the current run.
+class TSystemSettingsForm : public QDialog {
+    Q_OBJECT
+public:
+    // The file manager dialog serves Save as and Load from; without one the
+    // window makes its own.
+    explicit TSystemSettingsForm(QWidget* parent = nullptr, TLocalFile* fileManager = nullptr,
+        core::ProcessState& state = core::SharedProcessState(),
+        const QString& baseFolder = core::BaseFolder());
+    ~TSystemSettingsForm() override;
+
+    core::SystemSettings& Settings() { return *settings_; }
+
+    // Shows the window modally; true when it was closed with Apply.
+    bool Execute();
+    // Start-up without a settings file, and with one.
+    void DefaultFolders();
+    void LoadSettingsActionExecute();
+
+    // Chooses a folder for a folder picker; an empty text is a cancelled choice.
+    using FolderChooser = std::function<QString(const QString& title, const QString& start)>;
+    void SetFolderChooser(FolderChooser chooser) { folderChooser_ = std::move(chooser); }
+
+    // Shows what the model holds.
+    void SyncFromModel();
+
+    QTabWidget* PageControl = nullptr;
+    QCheckBox* UseStandardEncription = nullptr;
+    QCheckBox* UseControlString = nullptr;
+    QCheckBox* UseObjectEncription = nullptr;
+    QCheckBox* HideProtectedFiles = nullptr;
+    QCheckBox* HideUnlockFiles = nullptr;
+    QCheckBox* AutoDeleteSourceFile = nullptr;
+    QLineEdit* EncryptFolderEdit = nullptr;
+    QLineEdit* DecriptFolderEdit = nullptr;
+    QLineEdit* PackageEdit = nullptr;
+    QLineEdit* BackupFolderEdit = nullptr;
+    QLineEdit* KeyFolderEdit = nullptr;
+    QToolButton* EncryptFolderButton = nullptr;
+    QToolButton* DecryptFolderButton = nullptr;
+    QToolButton* PackageFolderButton = nullptr;
+    QToolButton* BackupFolderButton = nullptr;
+    QToolButton* KeyFolderButton = nullptr;
+    QLineEdit* MailAddressEdit = nullptr;
+    QLineEdit* MailPasswordEdit = nullptr;
+    IndicatorLamp* StandardEncryptionIndicator = nullptr;
+    IndicatorLamp* ReadyIndicator = nullptr;
+    IndicatorLamp* MailTestIndicator = nullptr;
+    DigitalObjectPage* DigitalObject = nullptr;
+    QPushButton* ApplyButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+    QAction* RefreshSettingsAction = nullptr;
+    QAction* ClearSettingsAction = nullptr;
+    QAction* SaveSettingsAsAction = nullptr;
+    QAction* LoadSettingsFromAction = nullptr;
+    QAction* LoadSettingsAction = nullptr;
+    QAction* SaveSettingsAction = nullptr;
+    QAction* MailSettinsAction = nullptr;
+    QAction* TestMailAction = nullptr;
+
+private:
+    QWidget* BuildTopBar();
+    QWidget* BuildProcessPage();
+    QWidget* BuildMailPage();
+    QLineEdit* AddFolderRow(QGridLayout* grid, int row, const QString& caption, core::SettingsFolder folder,
+        QToolButton*& button);
+    void BindBox(QCheckBox* box, void (core::SystemSettings::*setter)(bool));
+    void PickFolder(core::SettingsFolder folder, const QString& caption);
+    TLocalFile& FileManager();
+    void ApplyButtonClick();
+    void CancelButtonClick();
+    void SaveSettingsAsActionExecute();
+    void LoadSettingsFromActionExecute();
+
+    CurrentPrompter prompter_;
+    std::unique_ptr<core::SystemSettings> settings_;
+    TLocalFile* fileManager_ = nullptr;
+    std::unique_ptr<TLocalFile> ownFileManager_;
+    FolderChooser folderChooser_;
+};
+
+} // namespace vantry::gui

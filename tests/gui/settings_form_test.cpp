@@ -1,0 +1,288 @@
+#include "gui/settings/digital_object_page.h"
+#include "gui/settings/indicator_lamp.h"
+#include "gui/settings/object_image_view.h"
+#include "gui/settings/object_images.h"
+#include "gui/settings/system_settings_form.h"
+#include "gui/style/dark_style.h"
+
+#include "core/util/ini_file.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vantry;
+using gui::TSystemSettingsForm;
+
+class SettingsFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
+            gui::ApplyDarkStyle(*qApp);
+    }
+
+    void init()
+    {
+        tempDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(tempDir->isValid());
+        state = core::ProcessState();
+        prompter = core::ScriptedPrompter();
+        gui::SetPrompter(&prompter);
+    }
+
+    void cleanup() { gui::SetPrompter(nullptr); }
+
+    void ShowsEveryCaption()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        QCOMPARE(form.windowTitle(), QStringLiteral("System Settings"));
+        QCOMPARE(form.PageControl->count(), 3);
+        QCOMPARE(form.PageControl->tabText(0), QStringLiteral("Process properties"));
+        QCOMPARE(form.PageControl->tabText(1), QStringLiteral("Digital object"));
+        QCOMPARE(form.PageControl->tabText(2), QStringLiteral("Mail settings"));
+
+        QStringList boxes;
+        for (const QCheckBox* box : form.findChildren<QCheckBox*>())
+            boxes << box->text();
+        for (const char16_t* caption : { u"Use standard encription", u"Use control string",
+                 u"Use object encryption", u" Hide encrypted files", u" Hide decrypted files",
+                 u" Auto delete source file", u"Preview control string", u"Create password",
+                 u"Use time controls", u"Using stadard settings", u"Object encryption",
+                 u"Object synchronization", u"Using an external object" })
+            QVERIFY2(boxes.contains(QString::fromUtf16(caption)), qPrintable(QString::fromUtf16(caption)));
+
+        QStringList texts;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            texts << label->text();
+        for (const QGroupBox* group : form.findChildren<QGroupBox*>())
+            texts << group->title();
+        for (const char16_t* caption :
+            { u"\u0415ncrypted files folder", u"Decrypted files folder", u"Package folder",
+                u"Backup files folder", u"Object files folder", u"Process settings",
+                u"Encript and decrypt folders", u"System folders", u"E-mail settings", u"E-mail address",
+                u"Password", u"Test settings", u"Outlook mail server settings", u"POP settings", u"Port: 995",
+                u"Encryption method: TLS", u"SMTP settings", u"Port: 587", u"Encryption method: STARTTLS",
+                u"Digital image settings", u"Select object", u"Region properties", u"Control string settings",
+                u"String properties", u"Control string", u"Xo", u"Yo", u"Xr", u"Yr", u"Start", u"Offset" })
+            QVERIFY2(texts.contains(QString::fromUtf16(caption)), qPrintable(QString::fromUtf16(caption)));
+
+        QCOMPARE(form.StandardEncryptionIndicator->Caption(), QStringLiteral("Standard encription mode"));
+        QCOMPARE(form.ReadyIndicator->Caption(), QStringLiteral("Use control string"));
+        QCOMPARE(form.MailTestIndicator->Caption(), QStringLiteral("E-mail test status"));
+        QVERIFY(!form.ReadyIndicator->IsLit());
+        QVERIFY(!form.MailTestIndicator->IsLit());
+        QCOMPARE(form.ApplyButton->text(), QStringLiteral("Apply"));
+        QCOMPARE(form.CancelButton->text(), QStringLiteral("Cancel"));
+        QCOMPARE(form.DigitalObject->ListOfObjects->count(), 4);
+        QCOMPARE(form.DigitalObject->ListOfObjects->item(3)->text(), QStringLiteral("Object No4"));
+        QVERIFY(form.UseStandardEncription->isChecked());
+    }
+
+    void CommandsHaveTheirHintsAndShortcuts()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        struct Case {
+            QAction* action;
+            const char* hint;
+            QKeySequence shortcut;
+        };
+        const Case cases[] = {
+            { form.RefreshSettingsAction, "Refresh system settings ...", QKeySequence(Qt::Key_F5) },
+            { form.ClearSettingsAction, "Clear system settings ...",
+                QKeySequence(Qt::CTRL | Qt::Key_Delete) },
+            { form.SaveSettingsAsAction, "Save system settings ...", QKeySequence(Qt::CTRL | Qt::Key_S) },
+            { form.LoadSettingsFromAction, "Load system settings ...", QKeySequence(Qt::CTRL | Qt::Key_L) },
+            { form.LoadSettingsAction, "Load settings ...", QKeySequence() },
+            { form.SaveSettingsAction, "Save settings ...", QKeySequence() },
+            { form.MailSettinsAction, "Microsoft Outlook ...", QKeySequence() },
+        };
+        for (const Case& c : cases) {
+            QCOMPARE(c.action->toolTip(), QString::fromLatin1(c.hint));
+            QCOMPARE(c.action->shortcut(), c.shortcut);
+        }
+    }
+
+    void SecretsAreMasked()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        QCOMPARE(form.MailPasswordEdit->echoMode(), QLineEdit::Password);
+        QLineEdit* controlString = form.DigitalObject->ControlStringEdit;
+        QCOMPARE(controlString->echoMode(), QLineEdit::Password);
+        QVERIFY(controlString->isReadOnly());
+        form.DigitalObject->PreviewControlString->setChecked(true);
+        QCOMPARE(controlString->echoMode(), QLineEdit::Normal);
+        form.DigitalObject->PreviewControlString->setChecked(false);
+        QCOMPARE(controlString->echoMode(), QLineEdit::Password);
+    }
+
+    void BoxClicksRunTheReactions()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.UseObjectEncription->click();
+        QCOMPARE(state.ProcessMethod, core::kKeyFileMethod);
+        form.UseControlString->click();
+        QVERIFY(!form.UseObjectEncription->isChecked());
+        QVERIFY(form.ReadyIndicator->IsLit());
+        QCOMPARE(state.ProcessMethod, core::kStandardCipherMethod);
+
+        prompter.answers = { core::Abort };
+        form.AutoDeleteSourceFile->click();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY(!form.AutoDeleteSourceFile->isChecked());
+        QVERIFY(!form.Settings().AutoDeleteSourceFile());
+    }
+
+    void RegionButtonsComputeFromTheShippedObject()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        gui::DigitalObjectPage* page = form.DigitalObject;
+        for (int i = 0; i < 5; ++i) {
+            page->UpButton(QStringLiteral("Xr"))->click();
+            page->UpButton(QStringLiteral("Yr"))->click();
+        }
+        QCOMPARE(page->XrEdit->text(), QStringLiteral("5"));
+        QCOMPARE(page->YrEdit->text(), QStringLiteral("5"));
+        QVERIFY(!form.Settings().ControlStringEdit().isEmpty());
+        QCOMPARE(page->ControlStringEdit->text(), form.Settings().ControlStringEdit());
+        QCOMPARE(form.Settings().ControlStringEdit(),
+            core::ComputeControlString(gui::ObjectImages()[0], { 0, 0, 5, 5 }, 0, 0));
+        page->UpButton(QStringLiteral("Start"))->click();
+        QCOMPARE(page->StartEdit->text(), QStringLiteral("1"));
+
+        form.ClearSettingsAction->trigger();
+        QCOMPARE(page->XrEdit->text(), QStringLiteral("0"));
+        QCOMPARE(page->StartEdit->text(), QStringLiteral("0"));
+        QVERIFY(page->ControlStringEdit->text().isEmpty());
+    }
+
+    void DraggingOverTheImageSelectsARegion()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        form.PageControl->setCurrentIndex(1);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidget* image = form.DigitalObject->SelectedKeyImage;
+        QTest::mousePress(image, Qt::LeftButton, {}, QPoint(10, 20));
+        QMouseEvent move(QEvent::MouseMove, QPointF(40, 60), image->mapToGlobal(QPointF(40, 60)),
+            Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(image, &move);
+        QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(40, 60));
+        QCOMPARE(form.DigitalObject->XoEdit->text(), QStringLiteral("10"));
+        QCOMPARE(form.DigitalObject->YrEdit->text(), QStringLiteral("60"));
+        QCOMPARE(form.Settings().ControlStringEdit().size(), 102);
+        if (qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
+            form.grab().save(
+                qEnvironmentVariable("VANTRY_SHOT_DIR") + QStringLiteral("/settings_digital_object.png"));
+    }
+
+    void ApplyWritesTheMainFileAndCloses()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        state.ProcessMethod = core::kStandardCipherMethod;
+        form.DefaultFolders();
+        QCOMPARE(form.EncryptFolderEdit->text(), Base() + QStringLiteral("/Vantry/EncryptFilesFolder/"));
+        QTimer::singleShot(0, &form, [&] { form.ApplyButton->click(); });
+        QVERIFY(form.Execute());
+        const QString main = Base() + QStringLiteral("/Vantry/System/Vantry.ini");
+        QVERIFY(QFileInfo::exists(main));
+        QCOMPARE(core::IniFile(main).ReadString(
+                     QStringLiteral("PROCESS SETTINGS"), QStringLiteral("Process mode"), QString()),
+            QStringLiteral("1"));
+    }
+
+    void CancelRestoresThePickedFolder()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        state.ProcessMethod = core::kStandardCipherMethod;
+        form.DefaultFolders();
+        QVERIFY(form.Settings().Apply());
+        const QString saved = state.EncryptedFolder;
+        const QString picked = Base() + QStringLiteral("/picked");
+        form.SetFolderChooser([&](const QString& title, const QString& start) {
+            [&] {
+                QCOMPARE(title, QStringLiteral(u"\u0415ncrypted files folder"));
+                QCOMPARE(start, saved);
+            }();
+            return picked;
+        });
+        form.EncryptFolderButton->click();
+        QCOMPARE(form.EncryptFolderEdit->text(), picked + QLatin1Char('/'));
+        QCOMPARE(state.EncryptedFolder, picked + QLatin1Char('/'));
+
+        QTimer::singleShot(0, &form, [&] { form.CancelButton->click(); });
+        QVERIFY(!form.Execute());
+        QCOMPARE(state.EncryptedFolder, saved);
+        QCOMPARE(form.EncryptFolderEdit->text(), saved);
+    }
+
+    void TypedFolderChangesOnlyTheField()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        form.DefaultFolders();
+        const QString before = state.DecryptedFolder;
+        form.DecriptFolderEdit->setFocus();
+        QTest::keyClicks(form.DecriptFolderEdit, QStringLiteral("x"));
+        QCOMPARE(form.Settings().DecriptFolderEdit(), before + QStringLiteral("x"));
+        QCOMPARE(state.DecryptedFolder, before);
+    }
+
+    void MailTestWithoutTransportSaysSo()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        QTest::keyClicks(form.MailAddressEdit, QStringLiteral("me@outlook.com"));
+        QTest::keyClicks(form.MailPasswordEdit, QStringLiteral("pw"));
+        QCOMPARE(form.Settings().MailAddressEdit(), QStringLiteral("me@outlook.com"));
+        QCOMPARE(form.Settings().MailPasswordEdit(), QStringLiteral("pw"));
+        form.TestMailAction->trigger();
+        QCOMPARE(prompter.asked, QStringList { QStringLiteral("Mail is not available yet.") });
+
+        form.Settings().SetMailAccountCheck([](const QString&, const QString&) { return true; });
+        form.TestMailAction->trigger();
+        QCOMPARE(form.MailTestIndicator->CurrentLook(), gui::IndicatorLamp::Look::Ready);
+    }
+
+    void Screenshots()
+    {
+        if (!qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
+            QSKIP("screenshots are taken only when VANTRY_SHOT_DIR is set");
+        const QString dir = qEnvironmentVariable("VANTRY_SHOT_DIR");
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        form.DefaultFolders();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const char* names[]
+            = { "settings_process.png", "settings_digital_object_empty.png", "settings_mail.png" };
+        for (int tab = 0; tab < 3; ++tab) {
+            form.PageControl->setCurrentIndex(tab);
+            QTest::qWait(50);
+            form.grab().save(dir + QLatin1Char('/') + QLatin1String(names[tab]));
+        }
+    }
+
+private:
+    QString Base() const { return tempDir->path(); }
+
+    std::unique_ptr<QTemporaryDir> tempDir;
+
+    core::ProcessState state;
+    core::ScriptedPrompter prompter;
+};
+
+QTEST_MAIN(SettingsFormTest)
+#include "settings_form_test.moc"
