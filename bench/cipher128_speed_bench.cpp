@@ -48,8 +48,7 @@ std::vector<std::uint8_t> Filler(std::size_t n)
     return v;
 }
 
-template <class C>
-void Ours(benchmark::State& state, int keyBits, bool encrypt, void (*setup)(C&) = nullptr)
+template <class C> void Ours(benchmark::State& state, int keyBits, bool encrypt, void (*setup)(C&) = nullptr)
 {
     C cipher;
     if (setup != nullptr)
@@ -67,18 +66,27 @@ void Ours(benchmark::State& state, int keyBits, bool encrypt, void (*setup)(C&) 
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChunk));
 }
 
-void TablesOnly(TDCP_rijndael& c) { c.SetHardwareAcceleration(false); }
-void SerpentPortable(TDCP_serpent& c) { c.SetInstructions(TDCP_serpent::Instructions::Portable); }
-void SerpentAvx2(TDCP_serpent& c) { c.SetInstructions(TDCP_serpent::Instructions::Avx2); }
+void TablesOnly(TDCP_rijndael& c)
+{
+    c.SetHardwareAcceleration(false);
+}
+void SerpentPortable(TDCP_serpent& c)
+{
+    c.SetInstructions(TDCP_serpent::Instructions::Portable);
+}
+void SerpentAvx2(TDCP_serpent& c)
+{
+    c.SetInstructions(TDCP_serpent::Instructions::Avx2);
+}
 
 template <class C>
 void RegisterOurs(const std::string& name, int keyBits, void (*setup)(C&) = nullptr, bool stream = false)
 {
     benchmark::RegisterBenchmark((name + (stream ? "" : "_encrypt")).c_str(),
-                                 [=](benchmark::State& s) { Ours<C>(s, keyBits, true, setup); });
+        [=](benchmark::State& s) { Ours<C>(s, keyBits, true, setup); });
     if (!stream)
-        benchmark::RegisterBenchmark((name + "_decrypt").c_str(),
-                                     [=](benchmark::State& s) { Ours<C>(s, keyBits, false, setup); });
+        benchmark::RegisterBenchmark(
+            (name + "_decrypt").c_str(), [=](benchmark::State& s) { Ours<C>(s, keyBits, false, setup); });
 }
 
 void RegisterAllOurs()
@@ -132,8 +140,7 @@ BENCHMARK_CAPTURE(OpenSsl, Rc4_256, "RC4", 256, true);
 #endif
 
 #if VANTRY_HAVE_CRYPTOPP
-template <class Mode>
-void Cryptopp(benchmark::State& state, int keyBits)
+template <class Mode> void Cryptopp(benchmark::State& state, int keyBits)
 {
     const auto key = Filler(static_cast<std::size_t>(keyBits) / 8);
     const auto iv = Filler(16);
@@ -148,16 +155,13 @@ void Cryptopp(benchmark::State& state, int keyBits)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChunk));
 }
 
-template <class Cipher>
-void RegisterCryptopp(const std::string& name, int keyBits)
+template <class Cipher> void RegisterCryptopp(const std::string& name, int keyBits)
 {
     using namespace CryptoPP;
-    benchmark::RegisterBenchmark(("Cryptopp/" + name + "_encrypt").c_str(), [=](benchmark::State& s) {
-        Cryptopp<typename CBC_Mode<Cipher>::Encryption>(s, keyBits);
-    });
-    benchmark::RegisterBenchmark(("Cryptopp/" + name + "_decrypt").c_str(), [=](benchmark::State& s) {
-        Cryptopp<typename CBC_Mode<Cipher>::Decryption>(s, keyBits);
-    });
+    benchmark::RegisterBenchmark(("Cryptopp/" + name + "_encrypt").c_str(),
+        [=](benchmark::State& s) { Cryptopp<typename CBC_Mode<Cipher>::Encryption>(s, keyBits); });
+    benchmark::RegisterBenchmark(("Cryptopp/" + name + "_decrypt").c_str(),
+        [=](benchmark::State& s) { Cryptopp<typename CBC_Mode<Cipher>::Decryption>(s, keyBits); });
 }
 
 void RegisterAllCryptopp()
