@@ -39,15 +39,18 @@ constexpr std::uint8_t Mul(std::uint8_t a, std::uint8_t b)
 
 constexpr std::array<std::uint8_t, 256> MakeSbox()
 {
+    // Powers of the generator 3 give the multiplicative inverse: 3^a has the
+    // inverse 3^(255 - a).
+    std::array<std::uint8_t, 256> power {}, log {};
+    std::uint8_t p = 1;
+    for (int a = 0; a < 255; ++a) {
+        power[a] = p;
+        log[p] = static_cast<std::uint8_t>(a);
+        p = static_cast<std::uint8_t>(p ^ Xtime(p));
+    }
     std::array<std::uint8_t, 256> s {};
     for (int x = 0; x < 256; ++x) {
-        // Multiplicative inverse as x^254 (0 maps to 0), then the affine map.
-        std::uint8_t inv = 1;
-        for (int i = 0; i < 254; ++i)
-            inv = Mul(inv, static_cast<std::uint8_t>(x));
-        if (x == 0)
-            inv = 0;
-        const std::uint8_t b = inv;
+        const std::uint8_t b = x == 0 ? 0 : power[(255 - log[x]) % 255];
         s[x] = static_cast<std::uint8_t>(
             b ^ std::rotl(b, 1) ^ std::rotl(b, 2) ^ std::rotl(b, 3) ^ std::rotl(b, 4) ^ 0x63);
     }

@@ -2,6 +2,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #define VANTRY_AESNI __attribute__((target("aes,sse4.1")))
@@ -127,12 +128,15 @@ VANTRY_VAES512 void DecryptCBCRoundsWide(
     DecryptCBCRounds<R>(keys, in, out, n, chain);
 }
 
+// VAES is read from CPUID directly (not every compiler's feature test knows it);
+// the AVX-512 test also checks that the system saves the 512-bit registers.
 bool WideAvailable()
 {
     static const bool available = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("aes") && __builtin_cpu_supports("avx512f")
-            && __builtin_cpu_supports("vaes");
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        const bool vaes = __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 9)) != 0;
+        return vaes && __builtin_cpu_supports("aes") && __builtin_cpu_supports("avx512f");
     }();
     return available;
 }
