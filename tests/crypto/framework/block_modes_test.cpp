@@ -46,7 +46,8 @@ protected:
     Bytes Ecb(const Bytes& block) { return OpenSslCrypt(Cipher::ModeName("ECB"), key, {}, block, true); }
 };
 
-using BlockSizes = ::testing::Types<OpenSslBlockCipher<8>, OpenSslBlockCipher<16>>;
+using BlockSizes = ::testing::Types<OpenSslBlockCipher<8>, OpenSslBlockCipher<16>,
+    OpenSslBlockCipher<8, true>, OpenSslBlockCipher<16, true>>;
 TYPED_TEST_SUITE(BlockModes, BlockSizes);
 
 struct ModeCase {
@@ -68,7 +69,7 @@ TYPED_TEST(BlockModes, WholeMessagesMatchOpenSslModes)
     for (const auto& c : cases) {
         if (B == 8 && c.mode == cmCTR)
             continue; // OpenSSL has no 64-bit CTR; covered by the counter test
-        for (const std::size_t size : { std::size_t(0), 4 * B, 4 * B + 5 }) {
+        for (const std::size_t size : { std::size_t(0), 4 * B, 4 * B + 5, 19 * B, 19 * B + 7 }) {
             if (size % B != 0 && !c.hasTail)
                 continue;
             const Bytes plain = Pattern(size, 9);
@@ -76,6 +77,11 @@ TYPED_TEST(BlockModes, WholeMessagesMatchOpenSslModes)
                 = OpenSslCrypt(TypeParam::ModeName(c.openssl), this->key, this->iv, plain, true);
             EXPECT_EQ(this->Run(c.mode, plain, true), expected) << c.openssl << " " << size;
             EXPECT_EQ(this->Run(c.mode, expected, false), plain) << c.openssl << " " << size;
+            TypeParam inPlace;
+            this->Key(inPlace, c.mode, &this->iv);
+            Bytes buffer = expected;
+            inPlace.Decrypt(buffer.data(), buffer.data(), static_cast<std::uint32_t>(buffer.size()));
+            EXPECT_EQ(buffer, plain) << "in place " << c.openssl << " " << size;
         }
     }
 }

@@ -22,7 +22,9 @@
 namespace vantry::crypto::test {
 
 // B = 16: AES-128; B = 8: three-key Triple DES. Shorter keys are zero-padded.
-template <std::size_t B> class OpenSslBlockCipher final : public TDCP_blockcipherT<OpenSslBlockCipher<B>, B> {
+// Batched adds the optional many-block entry points, so the modes' fast paths run.
+template <std::size_t B, bool Batched = false>
+class OpenSslBlockCipher final : public TDCP_blockcipherT<OpenSslBlockCipher<B, Batched>, B> {
 public:
     static constexpr int kMaxKeySize = B == 16 ? 128 : 192;
     static constexpr std::size_t kKeyBytes = kMaxKeySize / 8;
@@ -46,11 +48,28 @@ public:
     {
         key.assign(kKeyBytes, 0);
         keyBits = 0;
-        TDCP_blockcipherT<OpenSslBlockCipher<B>, B>::Burn();
+        TDCP_blockcipherT<OpenSslBlockCipher<B, Batched>, B>::Burn();
     }
 
     void EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const { Run(enc_, in, out); }
     void DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const { Run(dec_, in, out); }
+
+    void EncryptBlocksCBC(
+        const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t* chain) const requires Batched
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint8_t t[B];
+            for (std::size_t j = 0; j < B; ++j)
+                t[j] = static_cast<std::uint8_t>(in[i * B + j] ^ chain[j]);
+            Run(enc_, t, out + i * B);
+            std::memcpy(chain, out + i * B, B);
+        }
+    }
+    void DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t n) const requires Batched
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            Run(dec_, in + i * B, out + i * B);
+    }
 
     // What the last key schedule was given, zero-padded to the full key.
     Bytes key = Bytes(kKeyBytes, 0);
