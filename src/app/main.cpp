@@ -1,9 +1,18 @@
 #include "gui/info/app_pictures.h"
 #include "gui/info/splash_form.h"
+#include "gui/main/information_form.h"
 #include "gui/main/main_menu_form.h"
+#include "gui/packages/file_manager_form.h"
+#include "gui/settings/system_settings_form.h"
+#include "gui/standard/standard_encripting_form.h"
 #include "gui/style/dark_style.h"
 
+#include "core/engine/process_engine.h"
+#include "core/records/dataset_folder_history.h"
+#include "core/records/vantry_data.h"
+
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +30,7 @@ bool HasDisplay()
 
 int main(int argc, char* argv[])
 {
+    using namespace vantry;
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "vantry: no display found (DISPLAY is not set).\n"
@@ -33,18 +43,34 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantry"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantry"));
-    QApplication::setWindowIcon(vantry::gui::ApplicationIcon());
+    QApplication::setWindowIcon(gui::ApplicationIcon());
 
-    vantry::gui::TSplashForm splash;
-    splash.show();
-    splash.repaint();
+    auto* splash = new gui::TSplashForm;
+    splash->show();
+    splash->repaint();
     QApplication::processEvents();
 
-    vantry::gui::ApplyDarkStyle(application);
+    gui::ApplyDarkStyle(application);
 
-    vantry::gui::TMainMenuForm mainForm;
+    core::ProcessState& state = core::SharedProcessState();
+    core::TVantryData data;
+    core::ProcessEngine engine(state);
+    core::DataSetFolderHistory fileManagerHistory(data);
+    gui::TLocalFile fileManager(nullptr, &fileManagerHistory, state);
+    gui::TSystemSettingsForm settings(nullptr, &fileManager, state);
+    gui::TStandardEncriptingForm standard;
+    gui::TInformationForm information;
+    gui::TMainMenuForm mainForm({state, data, engine, settings, standard, fileManager, information});
+    for (QWidget* window : std::initializer_list<QWidget*>{&fileManager, &settings, &standard, &information})
+        window->setParent(&mainForm, window->windowFlags());
+
     mainForm.show();
-    splash.close();
+    mainForm.FirstShow();
+    splash->close();
+    splash->deleteLater();
 
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    for (QWidget* window : std::initializer_list<QWidget*>{&fileManager, &settings, &standard, &information})
+        window->setParent(nullptr);
+    return result;
 }

@@ -62,8 +62,8 @@ void ProcessEngine::ResetCounters()
 WorkerJob ProcessEngine::JobFor(std::uint16_t kind) const
 {
     switch (kind) {
-    case kStandardEncrypt: return hooks_.standardEncrypt;
-    case kStandardDecrypt: return hooks_.standardDecrypt;
+    case kStandardEncrypt: return hooks_.standardEncrypt ? hooks_.standardEncrypt() : WorkerJob();
+    case kStandardDecrypt: return hooks_.standardDecrypt ? hooks_.standardDecrypt() : WorkerJob();
     case kPasswordEncrypt:
     case kPasswordDecrypt:
         return [](const WorkerInputs& in, const ProgressSink& progress) {

@@ -43,8 +43,10 @@ public:
         std::function<bool()> hideResults;
         std::function<QString()> cipherName;
         std::function<QString()> hashName;
-        WorkerJob standardEncrypt; // kinds 1 and 2; absent until a cipher is selected
-        WorkerJob standardDecrypt;
+        // The jobs of kinds 1 and 2 for the current choice of cipher and hash, asked
+        // for when a process starts; an empty job means nothing is selected.
+        std::function<WorkerJob()> standardEncrypt;
+        std::function<WorkerJob()> standardDecrypt;
         std::function<void(const ProcessState&)> addProcessRecord;
         std::function<void()> clearFileRows;
     };

@@ -1,26 +1,215 @@
 #pragma once
 
-#include <QMainWindow>
+#include "core/engine/process_engine.h"
+#include "core/engine/process_state.h"
+#include "core/records/dataset_folder_history.h"
 
+#include <QMainWindow>
+#include <QStorageInfo>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QFileSystemModel;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QSystemTrayIcon;
 class QTabWidget;
+class QTableView;
+class QTimer;
+class QToolBar;
+class QTreeView;
+
+namespace vantry::core {
+class TVantryData;
+}
 
 namespace vantry::gui {
 
-// The main window: the folder tree, the file list, the process panels and the
-// process history live here.
+class IndicatorLamp;
+class TInformationForm;
+class TLocalFile;
+class TStandardEncriptingForm;
+class TSystemSettingsForm;
+
+// The windows and modules the main window works with; all live for the run.
+struct MainWindowParts {
+    core::ProcessState& state;
+    core::TVantryData& data;
+    core::ProcessEngine& engine;
+    TSystemSettingsForm& settings;
+    TStandardEncriptingForm& standard;
+    TLocalFile& fileManager;
+    TInformationForm& information;
+};
+
+// The main window: a file browser with the process panels. The user arms a
+// direction, selects a file or a folder, and starts a process; the engine runs
+// it and the window shows its progress, counters and result.
 class TMainMenuForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainMenuForm(QWidget* parent = nullptr);
+    explicit TMainMenuForm(MainWindowParts parts, QWidget* parent = nullptr);
+    ~TMainMenuForm() override;
 
     // Appends one dated line to the debug memo while debug lines are switched on.
     void DebugLine(const QString& text);
-    QPlainTextEdit* DebugMemo() const { return debugMemo_; }
+
+    // What the first show does: settings or default folders, the cipher choice,
+    // the codec table and the user identifier.
+    void FirstShow();
+    void InitProcess();
+    void ShowFolder(const QString& folder);
+    QString ShownFolder() const;
+    // Selects an item of the shown folder, as a click in the file list would.
+    void SelectItem(const QString& name);
+
+    // Commands.
+    void EncriptReadyActionExecute();
+    void DecriptReadyActionExecute();
+    void StartProcessActionExecute();
+    void CancelProcessActionExecute();
+    void BackActionExecute();
+    void ForwardActionExecute();
+    void RefreshActionExecute();
+    void DirectoryUpActionExecute();
+    void CreateNewFolderActionExecute();
+    void RenameSelectedActionExecute();
+    void DeleteSelectedActionExecute();
+    void PrepeaToSearchActionExecute();
+    void SearchFileActionExecute();
+    void LoadProcessInfoActionExecute();
+    void SaveProcessInfoActionExecute();
+    void ClearInformationActionExecute();
+    void ReportActionExecute();
+    void SystemSettingsActionExecute();
+    void StandardEncryptionSettingsActionExecute();
+    void SelectDigitalObjectActionExecute();
+    void ToggleDebugInformation();
+    // A press of the mouse in the folder tree: visits count for the history again.
+    void ShellTreeMousePressed();
+
+    // The main window's own fields.
+    QString SelectedFile;
+    bool HistoryProcess = false;
+    bool SortKey = true;
+
+    // Controls other windows, the tests and the screenshots look at.
+    QTreeView* ShellTree = nullptr;
+    QListView* LocalFileList = nullptr;
+    QTreeView* LocalFileReport = nullptr;
+    QLabel* DirectoryLabel = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QTableView* ProcessGrid = nullptr;
+    QPlainTextEdit* DebugMemo = nullptr;
+    QGroupBox* CryptoProcessPanel = nullptr;
+    QLabel* ProcessLabel = nullptr;
+    QPushButton* StartProcessButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QLabel* EncryptFilesNo = nullptr;
+    QLabel* DecryptFilesNo = nullptr;
+    QLabel* ReadyLabel = nullptr;
+    IndicatorLamp* ReadyIndicator = nullptr;
+    QLabel* ProcessStatusLabel = nullptr;
+    IndicatorLamp* ProcessIndicator = nullptr;
+    QProgressBar* CryptoProgressBar = nullptr;
+    QGroupBox* PasswordPanel = nullptr;
+    QLineEdit* PasswordEdit = nullptr;
+    QCheckBox* PreviewPassword = nullptr;
+    QCheckBox* UseStabdardPassword = nullptr;
+    QGroupBox* KeyFilePanel = nullptr;
+    QLineEdit* KeyFileEdit = nullptr;
+    QCheckBox* PreviewKeyFile = nullptr;
+    QLineEdit* ObjectDestinationEdit = nullptr;
+    QGroupBox* DestinationFilePanel = nullptr;
+    QLineEdit* FileNameEdit = nullptr;
+    QWidget* SearchPanel = nullptr;
+    QLineEdit* SearchFileEdit = nullptr;
+    QGroupBox* CipherInfoPanel = nullptr;
+    QLabel* CipherLabel = nullptr;
+    QLabel* HashLabel = nullptr;
+    QToolBar* ControlPanel = nullptr;
+
+    QAction* CreateNewFolderAction = nullptr;
+    QAction* RenameSelectedAction = nullptr;
+    QAction* PrepeaToSearchAction = nullptr;
+    QAction* ReportAction = nullptr;
+    QAction* ClearInformationAction = nullptr;
+    QAction* DeleteSelectedAction = nullptr;
+    QAction* ExitAction = nullptr;
+    QAction* ControlPanelVisible = nullptr;
+    QAction* CipherInformationVisible = nullptr;
+    QAction* ViewAsIcon = nullptr;
+    QAction* ViewAsList = nullptr;
+    QAction* ViewAsReport = nullptr;
+    QAction* ViewAsSmallIcon = nullptr;
+    QAction* DebugInformationSwitch = nullptr;
+    QAction* TextEditorAction = nullptr;
+    QAction* OutlookAction = nullptr;
+    QAction* CreatePackageAction = nullptr;
+    QAction* StandardEncryptionSettingsAction = nullptr;
+    QAction* SystemSettingsAction = nullptr;
+    QAction* EncriptReadyAction = nullptr;
+    QAction* DecriptReadyAction = nullptr;
+    QAction* StartProcessAction = nullptr;
+    QAction* CancelProcessAction = nullptr;
+    QAction* HelpInformation = nullptr;
+    QAction* CheckForUpdates = nullptr;
+    QAction* ContactUs = nullptr;
+    QAction* AboutVantry = nullptr;
+    QAction* SearchFileAction = nullptr;
+    QAction* LoadProcessInfoAction = nullptr;
+    QAction* SaveProcessInfoAction = nullptr;
+    QAction* RefreshAction = nullptr;
+    QAction* BackAction = nullptr;
+    QAction* ForwardAction = nullptr;
+    QAction* DirectoryUpAction = nullptr;
+    QAction* SelectDigitalObjectAction = nullptr;
+    QMenu* TrayMenu = nullptr;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
-    QTabWidget* tabs_ = nullptr;
-    QPlainTextEdit* debugMemo_ = nullptr;
+    void BuildActions();
+    void BuildMenus();
+    void BuildControlPanel();
+    void BuildLayout();
+    void BuildTray();
+    void ConnectEngine();
+    void WatchVolumes();
+    void CheckVolumes();
+
+    void LocalFileListSelectItem();
+    void ShellTreeChange(const QString& folder);
+    void RestoreAndRaise();
+    void ArmDirection(bool encrypt);
+    void OnSingleProcessEnded(std::uint16_t kind, bool ok);
+    void OnFolderRunEnded(const core::FolderRunReport& report);
+    void StartFolderRun();
+    void SetCounters(int lockNo, int unlockNo);
+    void SetFileListView(int mode);
+    void GoToFolderLikeBack(const QString& folder);
+    QString ResultFolder(std::uint16_t kind) const;
+    QString SelectedPath() const;
+    bool AskYesCancel(const QString& text);
+
+    MainWindowParts parts_;
+    core::DataSetFolderHistory history_;
+    QFileSystemModel* treeModel_ = nullptr;
+    QFileSystemModel* listModel_ = nullptr;
+    QStackedWidget* listStack_ = nullptr;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    QTimer* volumeTimer_ = nullptr;
+    QList<QStorageInfo> volumes_;
 };
 
 } // namespace vantry::gui

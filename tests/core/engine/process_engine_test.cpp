@@ -1,6 +1,7 @@
 #include "core/engine/process_engine.h"
 
 #include "core/engine/hidden_files.h"
+#include "core/engine/process_info_path.h"
 #include "support/qt_app.h"
 
 #include <QDir>
@@ -78,10 +79,11 @@ protected:
 
 TEST_F(Engine, EveryKindRoundTripsAndIsCountedAndRecorded)
 {
-    hooks.standardEncrypt = hooks.standardDecrypt = [](const WorkerInputs& in, const ProgressSink&) {
+    const WorkerJob copy = [](const WorkerInputs& in, const ProgressSink&) {
         QFile::copy(in.sourcePath, in.targetPath); // a stand-in cipher: the engine is under test
         return WorkerResult::Success(QFileInfo(in.targetPath).size());
     };
+    hooks.standardEncrypt = hooks.standardDecrypt = [copy] { return copy; };
     engine.SetHooks(hooks);
     state.CurrentPassword = QStringLiteral("secret");
     state.KeyFilePath = Write(QStringLiteral("key.jpg"), "KEY");
@@ -131,12 +133,12 @@ TEST_F(Engine, ASecondStartWhileAWorkerRunsIsRefused)
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
-    hooks.standardEncrypt = [&](const WorkerInputs& in, const ProgressSink&) {
+    hooks.standardEncrypt = [&] { return WorkerJob([&](const WorkerInputs& in, const ProgressSink&) {
         std::unique_lock lock(mutex);
         released.wait(lock, [&] { return release; });
         QFile::copy(in.sourcePath, in.targetPath);
         return WorkerResult::Success(QFileInfo(in.targetPath).size());
-    };
+    }); };
     engine.SetHooks(hooks);
     const QString source = Write(QStringLiteral("s.txt"), "x");
     ASSERT_EQ(Start(kStandardEncrypt, source, state.EncryptedFolder + QStringLiteral("s.txt")),
@@ -181,10 +183,10 @@ TEST_F(Engine, AResultStandingInForTheSourceIsNotWiped)
 {
     // A worker that claims more bytes than it wrote: the source must survive.
     autoDelete = true;
-    hooks.standardEncrypt = [](const WorkerInputs& in, const ProgressSink&) {
+    hooks.standardEncrypt = [] { return WorkerJob([](const WorkerInputs& in, const ProgressSink&) {
         QFile::copy(in.sourcePath, in.targetPath);
         return WorkerResult::Success(QFileInfo(in.sourcePath).size() + 24);
-    };
+    }); };
     engine.SetHooks(hooks);
     const QString source = Write(QStringLiteral("s.txt"), "short");
     ASSERT_EQ(Start(kStandardEncrypt, source, state.EncryptedFolder + QStringLiteral("s.txt")),
@@ -253,14 +255,14 @@ TEST_F(Engine, PackageRowsLandSideBySideAndFailuresAreCounted)
 TEST_F(Engine, StopDuringTheSecondOfFiveFilesFinishesItAndEndsTheRun)
 {
     std::atomic<int> calls{0};
-    hooks.standardEncrypt = [&](const WorkerInputs& in, const ProgressSink&) {
+    hooks.standardEncrypt = [&] { return WorkerJob([&](const WorkerInputs& in, const ProgressSink&) {
         if (++calls == 2) {
             // Esc arrives while this file is in hand.
             QMetaObject::invokeMethod(&engine, [this] { engine.Cancel(); }, Qt::BlockingQueuedConnection);
         }
         QFile::copy(in.sourcePath, in.targetPath);
         return WorkerResult::Success(QFileInfo(in.targetPath).size());
-    };
+    }); };
     engine.SetHooks(hooks);
     QList<FileRow> rows;
     for (int i = 0; i < 5; ++i)
@@ -278,4 +280,18 @@ TEST_F(Engine, StopDuringTheSecondOfFiveFilesFinishesItAndEndsTheRun)
     EXPECT_FALSE(QFile::exists(state.EncryptedFolder + QStringLiteral("F/f2.txt")));
     EXPECT_TRUE(rowsCleared);
     EXPECT_EQ(engine.LockNo(), 1) << "the file finished after the stop ends as kind 0";
+}
+
+TEST(ProcessInfoPathRule, EmptyNamesBecomeResultAndTheExtensionIsAddedOnce)
+{
+    const std::pair<FileChoice, std::optional<QString>> cases[] = {
+        {{true, QStringLiteral("/d"), QString()}, QStringLiteral("/d/Result.pir")},
+        {{true, QStringLiteral("/d/"), QStringLiteral("h.pir")}, QStringLiteral("/d/h.pir")},
+        {{true, QStringLiteral("/d"), QStringLiteral("h.pir.old")}, QStringLiteral("/d/h.pir.old")},
+        {{true, QStringLiteral("/d"), QStringLiteral("h")}, QStringLiteral("/d/h.pir")},
+        {{false, QStringLiteral("/d"), QStringLiteral("h")}, std::nullopt},
+        {{true, QString(), QStringLiteral("h")}, std::nullopt},
+    };
+    for (const auto& [choice, expected] : cases)
+        EXPECT_EQ(ProcessInfoPath(choice), expected) << choice.FileName.toStdString();
 }

@@ -1,0 +1,314 @@
+// The browsing, file and information commands of the main window, the tray and
+// the watch on mounted volumes.
+#include "main_menu_form.h"
+
+#include "gui/common/prompts.h"
+#include "gui/info/app_pictures.h"
+#include "gui/packages/file_manager_form.h"
+
+#include "core/engine/process_info_path.h"
+#include "core/records/vantry_data.h"
+#include "core/util/file_utils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QWindowStateChangeEvent>
+
+namespace vantry::gui {
+
+QString TMainMenuForm::ShownFolder() const { return listModel_->rootPath(); }
+
+void TMainMenuForm::ShowFolder(const QString& folder)
+{
+    QString path = QDir::cleanPath(folder);
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return;
+    const QModelIndex root = listModel_->setRootPath(path);
+    LocalFileList->setRootIndex(root);
+    LocalFileReport->setRootIndex(root);
+    const QModelIndex treeIndex = treeModel_->index(path);
+    ShellTree->setCurrentIndex(treeIndex);
+    ShellTree->scrollTo(treeIndex);
+    DirectoryLabel->setText(path);
+}
+
+void TMainMenuForm::SelectItem(const QString& name)
+{
+    const QModelIndex index = listModel_->index(ShownFolder() + QLatin1Char('/') + name);
+    LocalFileList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+QString TMainMenuForm::SelectedPath() const { return parts_.state.SourcePath; }
+
+void TMainMenuForm::ShellTreeChange(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    DirectoryLabel->setText(folder);
+    const QModelIndex root = listModel_->setRootPath(folder);
+    LocalFileList->setRootIndex(root);
+    LocalFileReport->setRootIndex(root);
+    if (!HistoryProcess)
+        history_.AddFolder(folder);
+}
+
+void TMainMenuForm::ShellTreeMousePressed() { HistoryProcess = false; }
+
+void TMainMenuForm::GoToFolderLikeBack(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir() || !QDir::setCurrent(folder))
+        return;
+    ShowFolder(folder);
+}
+
+void TMainMenuForm::BackActionExecute()
+{
+    HistoryProcess = true;
+    if (const std::optional<QString> folder = history_.MoveBack())
+        GoToFolderLikeBack(*folder);
+}
+
+void TMainMenuForm::ForwardActionExecute()
+{
+    HistoryProcess = true;
+    if (const std::optional<QString> folder = history_.MoveForward())
+        GoToFolderLikeBack(*folder);
+}
+
+void TMainMenuForm::RefreshActionExecute()
+{
+    history_.Clear();
+    HistoryProcess = true;
+    GoToFolderLikeBack(QStringLiteral("/"));
+}
+
+void TMainMenuForm::DirectoryUpActionExecute()
+{
+    QDir folder(ShownFolder());
+    if (folder.cdUp())
+        ShowFolder(folder.absolutePath());
+}
+
+void TMainMenuForm::CreateNewFolderActionExecute()
+{
+    const QModelIndex parent = listModel_->index(ShownFolder());
+    QString name = QStringLiteral("New Folder");
+    for (int n = 2; QFileInfo::exists(ShownFolder() + QLatin1Char('/') + name); ++n)
+        name = QStringLiteral("New Folder (%1)").arg(n);
+    const QModelIndex created = listModel_->mkdir(parent, name);
+    if (!created.isValid())
+        return;
+    QAbstractItemView* view = qobject_cast<QAbstractItemView*>(listStack_->currentWidget());
+    view->setCurrentIndex(created);
+    view->edit(created);
+}
+
+void TMainMenuForm::RenameSelectedActionExecute()
+{
+    if (parts_.state.SelectedType == QStringLiteral("Local Disk") ||
+        parts_.state.SelectedType == QStringLiteral("System Folder"))
+        return;
+    QAbstractItemView* view = qobject_cast<QAbstractItemView*>(listStack_->currentWidget());
+    const QModelIndex current = view->currentIndex();
+    if (current.isValid())
+        view->edit(current.siblingAtColumn(0));
+}
+
+void TMainMenuForm::DeleteSelectedActionExecute()
+{
+    core::ProcessState& state = parts_.state;
+    DebugLine(QStringLiteral("Permanent delete command for ") + state.SourcePath);
+    if (state.SelectedType == QStringLiteral("Local Disk") || state.SelectedType == QStringLiteral("System Folder") ||
+        state.SourcePath.isEmpty())
+        return;
+    LocalFileList->setSelectionMode(QAbstractItemView::SingleSelection);
+    const bool folder = state.SelectedType == QStringLiteral("File folder");
+    const QString question = (folder ? QStringLiteral("All files in selected folder will be deleted.\n\r")
+                                     : QStringLiteral("The file will be permanently deleted.\n\r")) +
+                             QStringLiteral("Please confirm the action.");
+    if (Prompts().Ask(core::PromptKind::Warning, question, core::Yes | core::Abort) == core::Yes) {
+        try {
+            const QFileInfo info(state.SourcePath);
+            if (folder && info.isDir())
+                QDir(state.SourcePath).removeRecursively();
+            else if (!folder && info.exists())
+                core::WipeFile(state.SourcePath);
+            state.SourcePath.clear();
+        } catch (const std::exception& error) {
+            Prompts().Ask(core::PromptKind::Error, QString::fromStdString(error.what()), core::Ok);
+        }
+    }
+    LocalFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void TMainMenuForm::PrepeaToSearchActionExecute()
+{
+    RestoreAndRaise();
+    SearchPanel->setVisible(!SearchPanel->isVisible());
+    if (SearchPanel->isVisible())
+        SearchFileEdit->setFocus();
+}
+
+void TMainMenuForm::SearchFileActionExecute()
+{
+    PageControl->setCurrentIndex(1);
+    const QString pattern = SearchFileEdit->text().trimmed();
+    listModel_->setNameFilters({pattern.isEmpty() || pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern});
+}
+
+
+void TMainMenuForm::LoadProcessInfoActionExecute()
+{
+    TLocalFile& dialog = parts_.fileManager;
+    dialog.Model().FunctionIndex = 13;
+    const bool accepted = dialog.Execute();
+    if (const std::optional<QString> path = core::ProcessInfoPath(dialog.Model().Choice(accepted))) {
+        try {
+            parts_.data.LoadProcessInfo(*path);
+        } catch (const std::exception& error) {
+            DebugLine(QString::fromStdString(error.what()));
+        }
+    }
+}
+
+void TMainMenuForm::SaveProcessInfoActionExecute()
+{
+    TLocalFile& dialog = parts_.fileManager;
+    dialog.Model().FunctionIndex = 14;
+    const bool accepted = dialog.Execute();
+    if (const std::optional<QString> path = core::ProcessInfoPath(dialog.Model().Choice(accepted))) {
+        try {
+            parts_.data.SaveProcessInfo(*path);
+        } catch (const std::exception& error) {
+            DebugLine(QString::fromStdString(error.what()));
+        }
+    }
+}
+
+void TMainMenuForm::ClearInformationActionExecute()
+{
+    ProcessStatusLabel->setText(QStringLiteral("Process status"));
+    StartProcessButton->setEnabled(false);
+    CancelButton->setEnabled(false);
+    RefreshActionExecute();
+    parts_.data.EmptyTable(core::RecordTable::ProcessDataSet);
+    parts_.data.EmptyTable(core::RecordTable::HistoryDataSet);
+    parts_.data.EmptyTable(core::RecordTable::FilesDataSet);
+    DebugMemo->clear();
+    CancelProcessActionExecute();
+    parts_.engine.ResetCounters();
+}
+
+void TMainMenuForm::ReportActionExecute()
+{
+    if (parts_.data.RowCount(core::RecordTable::ProcessDataSet) == 0)
+        Prompts().Ask(core::PromptKind::Warning, QStringLiteral("No process information."), core::Ok);
+}
+
+void TMainMenuForm::ToggleDebugInformation()
+{
+    parts_.state.DebugInfoOn = !parts_.state.DebugInfoOn;
+    DebugInformationSwitch->setText(parts_.state.DebugInfoOn ? QStringLiteral("Debug information ON")
+                                                             : QStringLiteral("Debug information OFF"));
+}
+
+void TMainMenuForm::BuildTray()
+{
+    TrayMenu = new QMenu(this);
+    TrayMenu->setObjectName(QStringLiteral("TrayMenu"));
+    auto entry = [this](const QString& text, QAction* target) {
+        QAction* item = TrayMenu->addAction(text);
+        item->setEnabled(target->isEnabled());
+        connect(target, &QAction::enabledChanged, item, &QAction::setEnabled);
+        connect(item, &QAction::triggered, target, &QAction::trigger);
+    };
+    entry(QStringLiteral("Create file package ..."), CreatePackageAction);
+    entry(QStringLiteral("Mail messages ... "), OutlookAction);
+    TrayMenu->addSeparator();
+    entry(QStringLiteral("Search file ..."), SearchFileAction);
+    entry(QStringLiteral("Delete permanently ..."), DeleteSelectedAction);
+    TrayMenu->addSeparator();
+    entry(QStringLiteral("Protect selected ..."), EncriptReadyAction);
+    entry(QStringLiteral("Unlock selected ..."), DecriptReadyAction);
+    TrayMenu->addSeparator();
+    entry(QStringLiteral("Start process ..."), StartProcessAction);
+    entry(QStringLiteral("Strop process ..."), CancelProcessAction);
+    TrayMenu->addSeparator();
+    entry(QStringLiteral("Process report ..."), ReportAction);
+    TrayMenu->addSeparator();
+    entry(QStringLiteral("System settings ..."), SystemSettingsAction);
+    entry(QStringLiteral("Standard encription settings ..."), StandardEncryptionSettingsAction);
+    TrayMenu->addSeparator();
+    entry(QStringLiteral("Exit ..."), ExitAction);
+
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    trayIcon_ = new QSystemTrayIcon(ApplicationIcon(), this);
+    trayIcon_->setToolTip(QStringLiteral("Vantry"));
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            TrayMenu->popup(QCursor::pos());
+    });
+    trayIcon_->show();
+}
+
+void TMainMenuForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Minimising leaves only the notification icon, where there is one.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && trayIcon_ != nullptr)
+        QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void TMainMenuForm::WatchVolumes()
+{
+    volumes_ = QStorageInfo::mountedVolumes();
+    volumeTimer_ = new QTimer(this);
+    volumeTimer_->setInterval(2000);
+    connect(volumeTimer_, &QTimer::timeout, this, &TMainMenuForm::CheckVolumes);
+    volumeTimer_->start();
+}
+
+void TMainMenuForm::CheckVolumes()
+{
+    const QList<QStorageInfo> now = QStorageInfo::mountedVolumes();
+    auto contains = [](const QList<QStorageInfo>& list, const QStorageInfo& volume) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const QStorageInfo& v) { return v.rootPath() == volume.rootPath(); });
+    };
+    QString text;
+    for (const QStorageInfo& volume : now)
+        if (!contains(volumes_, volume))
+            text = QStringLiteral("New device added [ ") + volume.rootPath() + QStringLiteral(" ]") + QLatin1Char('\r') +
+                   QStringLiteral("Terminate application?");
+    for (const QStorageInfo& volume : volumes_)
+        if (!contains(now, volume))
+            text = QStringLiteral("External USB ejected [ ") + volume.rootPath() + QStringLiteral(" ]") +
+                   QLatin1Char('\r') + QStringLiteral("Terminate application?");
+    volumes_ = now;
+    if (text.isEmpty())
+        return;
+    volumeTimer_->stop();
+    if (Prompts().Ask(core::PromptKind::Information, text, core::Yes | core::No) == core::Yes)
+        QApplication::quit();
+    else
+        ShellTree->setFocus();
+    volumeTimer_->start();
+}
+
+} // namespace vantry::gui

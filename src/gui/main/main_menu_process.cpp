@@ -1,0 +1,384 @@
+// The process commands of the main window: arming, selecting, starting,
+// cancelling, and showing the end of a file or a run.
+#include "main_menu_form.h"
+
+#include "gui/common/prompts.h"
+#include "gui/main/information_form.h"
+#include "gui/packages/file_manager_form.h"
+#include "gui/settings/indicator_lamp.h"
+#include "gui/settings/system_settings_form.h"
+#include "gui/standard/standard_encripting_form.h"
+
+#include "core/engine/user_identity.h"
+#include "core/packages/file_manager_item_type.h"
+#include "core/records/vantry_data.h"
+#include "core/util/file_utils.h"
+#include "core/util/six_bit_codec.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace vantry::gui {
+
+namespace {
+bool IsDriveOrSystem(const QString& type)
+{
+    return type == QStringLiteral("Local Disk") || type == QStringLiteral("System Folder");
+}
+} // namespace
+
+void TMainMenuForm::ConnectEngine()
+{
+    core::ProcessEngine& engine = parts_.engine;
+    core::ProcessEngine::Hooks hooks;
+    core::SystemSettings& settings = parts_.settings.Settings();
+    core::StandardCipherSettings& standard = parts_.standard.Settings();
+    hooks.autoDeleteSource = [&settings] { return settings.AutoDeleteSourceFile(); };
+    hooks.hideResults = [&settings] { return settings.HideProtectedFiles(); };
+    hooks.cipherName = [&standard] { return standard.CipherText(); };
+    hooks.hashName = [&standard] { return standard.HashText(); };
+    hooks.standardEncrypt = [&standard] { return standard.ProtectJob(); };
+    hooks.standardDecrypt = [&standard] { return standard.UnprotectJob(); };
+    hooks.addProcessRecord = [this](const core::ProcessState& s) {
+        // The texts of the record come from the cipher settings of the moment.
+        class Sources final : public core::ProcessRecordSources {
+        public:
+            explicit Sources(const core::StandardCipherSettings& standard) : standard_(standard) { }
+            QString CipherText() const override { return standard_.CipherText(); }
+            QString HashText() const override { return standard_.HashText(); }
+            QString FileHash(const QString& path) const override { return standard_.GetFileHash(path); }
+
+        private:
+            const core::StandardCipherSettings& standard_;
+        } sources(parts_.standard.Settings());
+        core::ProcessRecordInput input;
+        input.kind = s.ProcessKind;
+        input.sourcePath = s.SourcePath;
+        input.targetPath = s.TargetPath;
+        input.processStart = s.ProcessStart;
+        input.processEnd = s.ProcessEnd;
+        input.userId = s.CurrentUserID;
+        parts_.data.AddProcessInfoToDB(input, sources);
+    };
+    hooks.clearFileRows = [this] { parts_.data.EmptyTable(core::RecordTable::FilesDataSet); };
+    engine.SetHooks(std::move(hooks));
+
+    connect(&engine, &core::ProcessEngine::DebugLine, this, &TMainMenuForm::DebugLine);
+    connect(&engine, &core::ProcessEngine::DebugBlankLine, this, [this] {
+        if (parts_.state.DebugInfoOn)
+            DebugMemo->appendPlainText(QString());
+    });
+    connect(&engine, &core::ProcessEngine::Progress, CryptoProgressBar, &QProgressBar::setValue);
+    connect(&engine, &core::ProcessEngine::CountersChanged, this, &TMainMenuForm::SetCounters);
+    connect(&engine, &core::ProcessEngine::ProcessFailed, this, [this](const QString& message) {
+        Prompts().Ask(core::PromptKind::Error, message, core::Ok);
+    });
+    connect(&engine, &core::ProcessEngine::WipeFailed, this, [this](const QString& message) {
+        Prompts().Ask(core::PromptKind::Warning, message, core::Ok);
+    });
+    connect(&engine, &core::ProcessEngine::SingleProcessEnded, this, &TMainMenuForm::OnSingleProcessEnded);
+    connect(&engine, &core::ProcessEngine::FolderRunEnded, this, &TMainMenuForm::OnFolderRunEnded);
+}
+
+void TMainMenuForm::FirstShow()
+{
+    core::ProcessState& state = parts_.state;
+    core::CodecTable::Clear();
+    core::CodecTable::Append(core::kCodecPieces[0]);
+    core::CodecTable::Append(core::kCodecPieces[1]);
+    core::SystemSettings& settings = parts_.settings.Settings();
+    if (QFileInfo::exists(settings.MainSettingsPath())) {
+        state.SettingsPath = settings.MainSettingsPath();
+        parts_.settings.LoadSettingsActionExecute();
+    } else {
+        state.ProcessMethod = core::kStandardCipherMethod;
+        parts_.settings.DefaultFolders();
+    }
+    InitProcess();
+    if (QFileInfo::exists(parts_.standard.Settings().SettingsPath()))
+        parts_.standard.LoadEncryptionSettingsActionExecute();
+    core::CodecTable::Append(core::kCodecPieces[2]);
+    state.CurrentUserID = core::ComputeCurrentUserID();
+    core::CodecTable::Append(core::kCodecPieces[3]);
+    SortKey = true;
+    ShowFolder(state.EncryptedFolder.isEmpty() ? QDir::homePath() : state.EncryptedFolder);
+}
+
+void TMainMenuForm::InitProcess()
+{
+    DestinationFilePanel->show();
+    switch (parts_.state.ProcessMethod) {
+    case core::kStandardCipherMethod:
+        CryptoProgressBar->hide();
+        PasswordPanel->show();
+        KeyFilePanel->hide();
+        break;
+    case core::kPasswordMethod:
+        CryptoProgressBar->show();
+        PasswordPanel->show();
+        KeyFilePanel->hide();
+        break;
+    case core::kKeyFileMethod:
+        CryptoProgressBar->hide();
+        PasswordPanel->hide();
+        KeyFilePanel->show();
+        break;
+    default: break;
+    }
+    core::SystemSettings& settings = parts_.settings.Settings();
+    if (settings.UseControlString()) {
+        PasswordEdit->setReadOnly(true);
+        PasswordEdit->setText(settings.ControlStringEdit());
+    } else {
+        PasswordEdit->setReadOnly(false);
+    }
+    UseStabdardPassword->setEnabled(parts_.state.ProcessMethod == core::kStandardCipherMethod);
+    KeyFileEdit->setText(parts_.state.KeyFilePath);
+}
+
+QString TMainMenuForm::ResultFolder(std::uint16_t kind) const
+{
+    return core::IsDecryptingKind(kind) ? parts_.state.DecryptedFolder : parts_.state.EncryptedFolder;
+}
+
+void TMainMenuForm::RestoreAndRaise()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TMainMenuForm::ArmDirection(bool encrypt)
+{
+    RestoreAndRaise();
+    StartProcessButton->setEnabled(true);
+    CancelButton->setEnabled(true);
+    StartProcessAction->setEnabled(true);
+    CancelProcessAction->setEnabled(true);
+    InitProcess();
+    core::ProcessState& state = parts_.state;
+    const std::uint16_t method = state.ProcessMethod;
+    if (method >= 1 && method <= 3)
+        state.ProcessKind = encrypt ? core::EncryptingKindOf(method) : core::DecryptingKindOf(method);
+    const QString folder = encrypt ? state.EncryptedFolder : state.DecryptedFolder;
+    FileNameEdit->setText(folder + SelectedFile);
+    ObjectDestinationEdit->setText(folder);
+    CryptoProcessPanel->show();
+    ReadyIndicator->SetLook(encrypt ? IndicatorLamp::Look::Lit : IndicatorLamp::Look::Ready);
+    ProcessLabel->setText(encrypt ? QStringLiteral("Encrypt file") : QStringLiteral("Decrypt file"));
+    ReadyLabel->setText(encrypt ? QStringLiteral("Encrypt ready") : QStringLiteral("Decrypt ready"));
+    DebugLine(encrypt ? QStringLiteral("Encrypt selected file ready ... ") : QStringLiteral("Decrypt selected file ready ... "));
+}
+
+void TMainMenuForm::EncriptReadyActionExecute() { ArmDirection(true); }
+void TMainMenuForm::DecriptReadyActionExecute() { ArmDirection(false); }
+
+void TMainMenuForm::LocalFileListSelectItem()
+{
+    core::ProcessState& state = parts_.state;
+    SelectedFile.clear();
+    state.SourcePath.clear();
+    state.TargetPath.clear();
+    const QModelIndex current = LocalFileList->selectionModel()->currentIndex();
+    if (!current.isValid())
+        return;
+    const QString path = listModel_->filePath(current);
+    SelectedFile = QFileInfo(path).fileName();
+    state.SelectedType = core::ShellTypeName(path);
+    state.SourceFolder = ShownFolder();
+    if (!state.SourceFolder.endsWith(QLatin1Char('/')))
+        state.SourceFolder += QLatin1Char('/');
+    state.SourcePath = state.SourceFolder + SelectedFile;
+    if (state.ProcessKind >= 1 && state.ProcessKind <= 6)
+        state.TargetPath = ResultFolder(state.ProcessKind) + SelectedFile;
+    FileNameEdit->setText(state.TargetPath);
+}
+
+bool TMainMenuForm::AskYesCancel(const QString& text)
+{
+    return Prompts().Ask(core::PromptKind::Warning, text, core::Yes | core::Cancel) == core::Yes;
+}
+
+void TMainMenuForm::StartProcessActionExecute()
+{
+    core::ProcessState& state = parts_.state;
+    if (!ReadyIndicator->IsLit() || IsDriveOrSystem(state.SelectedType) || SelectedFile.isEmpty())
+        return;
+    if (parts_.engine.IsRunning() || parts_.engine.IsFolderRunActive()) {
+        Prompts().Ask(core::PromptKind::Warning,
+                      core::ProcessEngine::MessageFor(core::ProcessEngine::StartOutcome::Busy, state), core::Ok);
+        return;
+    }
+    const std::uint16_t kind = state.ProcessKind;
+    const bool decrypting = core::IsDecryptingKind(kind);
+    ProcessStatusLabel->setText(decrypting ? QStringLiteral("Decrypt file") : QStringLiteral("Encrypt file"));
+    ProcessIndicator->SetLook(decrypting ? IndicatorLamp::Look::Ready : IndicatorLamp::Look::Lit);
+    state.SourcePath = state.SourceFolder + SelectedFile;
+    if (kind >= 1 && kind <= 6)
+        state.TargetPath = ResultFolder(kind) + SelectedFile;
+    core::SystemSettings& settings = parts_.settings.Settings();
+    state.CurrentPassword = settings.UseControlString() ? settings.ControlStringEdit() : PasswordEdit->text();
+    if (state.CurrentPassword.isEmpty() && kind < 5) {
+        if (!AskYesCancel(QStringLiteral("No password entered.\n\r") + QStringLiteral("Continue?"))) {
+            ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
+            return;
+        }
+    }
+    if (state.SelectedType == QStringLiteral("File folder")) {
+        state.FolderRun = true;
+        state.FileNote = QStringLiteral("File in folder");
+        const core::FolderWalkResult walk =
+            parts_.data.SetAllFilesToDB(state.SourcePath, state.FileNote, state.CurrentUserID);
+        (void)walk;
+        StartFolderRun();
+        return;
+    }
+    state.FileNote.clear();
+    if (FileNameEdit->text().isEmpty() || DirectoryLabel->text().isEmpty())
+        return;
+    if (kind == core::kKeyFileEncrypt || kind == core::kKeyFileDecrypt)
+        CryptoProgressBar->setValue(0);
+    const core::ProcessEngine::StartOutcome outcome = parts_.engine.StartArmedKind();
+    if (outcome == core::ProcessEngine::StartOutcome::Started) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
+    if (outcome != core::ProcessEngine::StartOutcome::NothingToStart &&
+        outcome != core::ProcessEngine::StartOutcome::SourceMissing)
+        Prompts().Ask(core::PromptKind::Warning, core::ProcessEngine::MessageFor(outcome, state), core::Ok);
+}
+
+void TMainMenuForm::StartFolderRun()
+{
+    const QList<QVariantList> rows =
+        parts_.data.Rows(core::RecordTable::FilesDataSet, {QStringLiteral("FileName"), QStringLiteral("Note")});
+    QList<core::FileRow> fileRows;
+    for (const QVariantList& row : rows)
+        fileRows.append({row.value(0).toString(), row.value(1).toString()});
+    if (fileRows.isEmpty()) {
+        parts_.state.FolderRun = false;
+        return;
+    }
+    ProcessIndicator->SetLook(IndicatorLamp::Look::Lit);
+    CryptoProgressBar->setRange(0, 100);
+    CryptoProgressBar->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    parts_.engine.StartFolderRun(fileRows, [this] { return DirectoryLabel->text(); });
+}
+
+void TMainMenuForm::CancelProcessActionExecute()
+{
+    parts_.engine.Cancel();
+    CryptoProgressBar->hide();
+    ProcessLabel->setText(QStringLiteral("Start Process"));
+    ReadyLabel->setText(QStringLiteral("No process activated"));
+    ReadyIndicator->SetLook(IndicatorLamp::Look::Off);
+    ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
+    while (QApplication::overrideCursor() != nullptr)
+        QApplication::restoreOverrideCursor();
+}
+
+void TMainMenuForm::SetCounters(int lockNo, int unlockNo)
+{
+    EncryptFilesNo->setText(QString::number(lockNo));
+    DecryptFilesNo->setText(QString::number(unlockNo));
+}
+
+void TMainMenuForm::OnSingleProcessEnded(std::uint16_t kind, bool ok)
+{
+    while (QApplication::overrideCursor() != nullptr)
+        QApplication::restoreOverrideCursor();
+    const core::ProcessState& state = parts_.state;
+    if (core::IsDecryptingKind(kind))
+        ShowFolder(state.DecryptedFolder);
+    else if (core::IsEncryptingKind(kind))
+        ShowFolder(state.EncryptedFolder);
+    FileNameEdit->clear();
+    if (!parts_.settings.Settings().UseControlString())
+        PasswordEdit->clear();
+    ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
+    CryptoProgressBar->hide();
+    if (!ok) {
+        ProcessStatusLabel->setText(QStringLiteral("Process status"));
+        return;
+    }
+    if (core::IsDecryptingKind(kind))
+        ProcessStatusLabel->setText(QStringLiteral("Decryption is complete"));
+    else if (core::IsEncryptingKind(kind))
+        ProcessStatusLabel->setText(QStringLiteral("Encryption is complete"));
+    if (core::IsEncryptingKind(kind))
+        parts_.information.ResultLabel->setText(QStringLiteral("The selected file was encripted."));
+    else if (core::IsDecryptingKind(kind))
+        parts_.information.ResultLabel->setText(QStringLiteral("The selected file is ready for use."));
+    if (kind != core::kEditorCipherStep)
+        parts_.information.Execute();
+}
+
+void TMainMenuForm::OnFolderRunEnded(const core::FolderRunReport& report)
+{
+    ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
+    CryptoProgressBar->setValue(0);
+    if (core::IsDecryptingKind(report.kind))
+        ShowFolder(parts_.state.DecryptedFolder);
+    else if (core::IsEncryptingKind(report.kind))
+        ShowFolder(parts_.state.EncryptedFolder);
+    while (QApplication::overrideCursor() != nullptr)
+        QApplication::restoreOverrideCursor();
+    CryptoProgressBar->hide();
+    if (core::IsDecryptingKind(report.kind))
+        ProcessStatusLabel->setText(QStringLiteral("Decryption is complete"));
+    else if (core::IsEncryptingKind(report.kind))
+        ProcessStatusLabel->setText(QStringLiteral("Encryption is complete"));
+    if (!report.resultText.isEmpty())
+        parts_.information.ResultLabel->setText(report.resultText);
+    if (report.stopped)
+        Prompts().Ask(core::PromptKind::Warning, QStringLiteral("The process was discontinued."), core::Ok);
+    else
+        parts_.information.Execute();
+    if (!parts_.settings.Settings().UseControlString())
+        PasswordEdit->clear();
+}
+
+void TMainMenuForm::SystemSettingsActionExecute()
+{
+    RestoreAndRaise();
+    CancelProcessActionExecute();
+    parts_.settings.Execute();
+    InitProcess();
+}
+
+void TMainMenuForm::StandardEncryptionSettingsActionExecute()
+{
+    RestoreAndRaise();
+    if (parts_.standard.Execute()) {
+        CipherLabel->setText(parts_.standard.SelectedCipher());
+        HashLabel->setText(parts_.standard.SelectedHash());
+    }
+}
+
+void TMainMenuForm::SelectDigitalObjectActionExecute()
+{
+    TLocalFile& dialog = parts_.fileManager;
+    dialog.Model().FunctionIndex = 15;
+    const bool accepted = dialog.Execute();
+    const core::FileChoice choice = dialog.Model().Choice(accepted);
+    if (!choice.Accepted || choice.Folder.isEmpty())
+        return;
+    const QString path = core::JoinFolderAndName(choice.Folder, choice.FileName.isEmpty() ? QStringLiteral("Result")
+                                                                                          : choice.FileName);
+    KeyFileEdit->setText(path);
+    parts_.state.KeyFilePath = path;
+}
+
+} // namespace vantry::gui
