@@ -2,6 +2,7 @@
 
 #include "core/packages/file_manager_item_type.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +75,6 @@ TLocalFile::TLocalFile(QWidget* parent, core::FolderHistory* history, core::Proc
     for (int column = 1; column < folders_->columnCount(); ++column)
         ShellTree->hideColumn(column);
     ShellTree->setHeaderHidden(true);
-    ShellTree->setContextMenuPolicy(Qt::ActionsContextMenu);
     ShellTree->setDragDropMode(QAbstractItemView::DragDrop);
     ShellTree->viewport()->installEventFilter(this);
 
@@ -83,7 +83,6 @@ TLocalFile::TLocalFile(QWidget* parent, core::FolderHistory* history, core::Proc
     FileList->setModel(files_);
     FileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FileList->setContextMenuPolicy(Qt::ActionsContextMenu);
     FileReport = new QTreeView;
     FileReport->setObjectName(QStringLiteral("FileReport"));
     FileReport->setModel(files_);
@@ -214,6 +213,17 @@ QWidget* TLocalFile::BuildTopBar()
 
     connect(NewFolderButton, &QToolButton::clicked, this, &TLocalFile::CreateNewFolder);
     connect(RenameButton, &QToolButton::clicked, this, &TLocalFile::RenameSelected);
+    // The same two commands in the list's context menu.
+    auto* newFolder = new QAction(NewFolderButton->icon(), NewFolderButton->text().trimmed(), this);
+    auto* rename = new QAction(RenameButton->icon(), RenameButton->text().trimmed(), this);
+    connect(newFolder, &QAction::triggered, this, &TLocalFile::CreateNewFolder);
+    connect(rename, &QAction::triggered, this, &TLocalFile::RenameSelected);
+    for (QAbstractItemView* view :
+        { static_cast<QAbstractItemView*>(FileList), static_cast<QAbstractItemView*>(FileReport) }) {
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        view->addAction(newFolder);
+        view->addAction(rename);
+    }
     connect(FindButton, &QToolButton::clicked, this,
         [this] { SearchPanel->setVisible(!SearchPanel->isVisible()); });
     connect(IconsButton, &QToolButton::clicked, this, [this] { SetListStyle(ListStyle::Icons); });
