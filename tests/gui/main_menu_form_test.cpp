@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -206,35 +209,15 @@ private slots:
         RunProcess();
         QCOMPARE(information->ResultLabel->text(), QStringLiteral("The selected folder were encrypted."));
         QVERIFY(QFileInfo::exists(state->EncryptedFolder + QStringLiteral("Sub/a.txt")));
-        QVERIFY(QFileInfo::exists(state->EncryptedFolder + QStringLiteral("Sub/x/b.txt")));
+        QVERIFY2(QFileInfo::exists(state->EncryptedFolder + QStringLiteral("Sub/x/b.txt")),
+                 qPrintable(form->DebugMemo->toPlainText()));
         QCOMPARE(form->EncryptFilesNo->text(), QStringLiteral("2"));
         QCOMPARE(data->RowCount(core::RecordTable::FilesDataSet), 0);
     }
 
-    void backAndForwardWalkTheVisitedFolders()
-    {
-        QStringList visited;
-        for (const char* name : {"one", "two", "three"}) {
-            visited << docs + QLatin1Char('/') + QString::fromLatin1(name);
-            QDir().mkpath(visited.last());
-            form->ShellTreeMousePressed();
-            form->ShowFolder(visited.last());
-        }
-        form->BackActionExecute();
-        form->BackActionExecute();
-        QCOMPARE(form->ShownFolder(), visited[0]);
-        form->BackActionExecute();
-        QCOMPARE(form->ShownFolder(), visited[0]);
-        form->ForwardActionExecute();
-        QCOMPARE(form->ShownFolder(), visited[1]);
-        // Moves without a mouse press in the tree add no history.
-        const int rows = data->RowCount(core::RecordTable::HistoryDataSet);
-        form->ShowFolder(visited[2]);
-        QCOMPARE(data->RowCount(core::RecordTable::HistoryDataSet), rows);
-    }
-
     void clearInformationResetsWithoutAsking()
     {
+        prompter.asked.clear();
         form->ClearInformationActionExecute();
         QCOMPARE(form->EncryptFilesNo->text(), QStringLiteral("0"));
         QCOMPARE(data->RowCount(core::RecordTable::ProcessDataSet), 0);

@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -41,10 +42,15 @@ void TMainMenuForm::ShowFolder(const QString& folder)
     const QModelIndex root = listModel_->setRootPath(path);
     LocalFileList->setRootIndex(root);
     LocalFileReport->setRootIndex(root);
+    // The tree may not have loaded the folder yet, so the change is made here
+    // rather than left to the tree's selection signal.
     const QModelIndex treeIndex = treeModel_->index(path);
-    ShellTree->setCurrentIndex(treeIndex);
+    {
+        const QSignalBlocker blocker(ShellTree->selectionModel());
+        ShellTree->setCurrentIndex(treeIndex);
+    }
     ShellTree->scrollTo(treeIndex);
-    DirectoryLabel->setText(path);
+    ShellTreeChange(path);
 }
 
 void TMainMenuForm::SelectItem(const QString& name)
