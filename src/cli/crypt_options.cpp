@@ -1,0 +1,208 @@
+#include "crypt_options.h"
+
+namespace vantry::cli {
+
+namespace {
+
+struct CommandName {
+    const char* name;
+    CryptCommand command;
+    int minPaths;
+    int maxPaths;
+};
+
+constexpr CommandName kCommands[] = {
+    {"encrypt", CryptCommand::Encrypt, 2, 2}, {"decrypt", CryptCommand::Decrypt, 2, 2},
+    {"list", CryptCommand::List, 0, 0},       {"selftest", CryptCommand::SelfTest, 0, 0},
+    {"file-hash", CryptCommand::FileHash, 1, -1}, {"help", CryptCommand::Help, 0, 0},
+};
+
+bool TakesPassword(CryptCommand command)
+{
+    return command == CryptCommand::Encrypt || command == CryptCommand::Decrypt;
+}
+
+} // namespace
+
+std::optional<CryptOptions> ParseCryptOptions(const QStringList& arguments, QString& error)
+{
+    CryptOptions options;
+    const CommandName* command = nullptr;
+    bool onlyPaths = false;
+    bool cipherGiven = false;
+    bool helpAsked = false;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (onlyPaths || argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-'))) {
+            if (command == nullptr) {
+                for (const CommandName& known : kCommands)
+                    if (argument == QLatin1String(known.name))
+                        command = &known;
+                if (command == nullptr) {
+                    error = QStringLiteral("unknown command '%1'").arg(argument);
+                    return std::nullopt;
+                }
+                options.command = command->command;
+            } else {
+                options.paths << argument;
+            }
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            onlyPaths = true;
+            continue;
+        }
+
+        QString name = argument;
+        std::optional<QString> value;
+        if (const qsizetype eq = argument.indexOf(QLatin1Char('=')); argument.startsWith(QLatin1String("--")) && eq > 0) {
+            name = argument.left(eq);
+            value = argument.mid(eq + 1);
+        }
+        auto takeValue = [&]() -> std::optional<QString> {
+            if (value)
+                return value;
+            if (i + 1 < arguments.size())
+                return arguments[++i];
+            error = QStringLiteral("option %1 needs a value").arg(name);
+            return std::nullopt;
+        };
+        auto flag = [&](bool& target) {
+            if (value) {
+                error = QStringLiteral("option %1 takes no value").arg(name);
+                return false;
+            }
+            target = true;
+            return true;
+        };
+
+        if (name == QLatin1String("-c") || name == QLatin1String("--cipher")) {
+            const auto v = takeValue();
+            if (!v)
+                return std::nullopt;
+            options.cipher = *v;
+            cipherGiven = true;
+        } else if (name == QLatin1String("-H") || name == QLatin1String("--hash")) {
+            const auto v = takeValue();
+            if (!v)
+                return std::nullopt;
+            options.hash = *v;
+        } else if (name == QLatin1String("-p") || name == QLatin1String("--password-file")) {
+            const auto v = takeValue();
+            if (!v)
+                return std::nullopt;
+            options.passwordFile = *v;
+        } else if (name == QLatin1String("--password-stdin")) {
+            if (!flag(options.passwordFromStdin))
+                return std::nullopt;
+        } else if (name == QLatin1String("-f") || name == QLatin1String("--force")) {
+            if (!flag(options.force))
+                return std::nullopt;
+        } else if (name == QLatin1String("--allow-empty-password")) {
+            if (!flag(options.allowEmptyPassword))
+                return std::nullopt;
+        } else if (name == QLatin1String("-q") || name == QLatin1String("--quiet")) {
+            if (!flag(options.quiet))
+                return std::nullopt;
+        } else if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
+            if (!flag(helpAsked))
+                return std::nullopt;
+        } else if (name == QLatin1String("--password") || name == QLatin1String("-P")) {
+            error = QStringLiteral("a password is never taken from the command line, where other users can read it; "
+                                   "use --password-file, --password-stdin or the prompt");
+            return std::nullopt;
+        } else {
+            error = QStringLiteral("unknown option '%1'").arg(argument);
+            return std::nullopt;
+        }
+    }
+
+    if (helpAsked) {
+        options.command = CryptCommand::Help;
+        return options;
+    }
+    if (command == nullptr) {
+        error = QStringLiteral("no command given");
+        return std::nullopt;
+    }
+    if (options.paths.size() < command->minPaths) {
+        error = QStringLiteral("'%1' needs %2").arg(QLatin1String(command->name),
+                                                   command->minPaths == 2 ? QStringLiteral("a SOURCE and a TARGET")
+                                                                          : QStringLiteral("at least one PATH"));
+        return std::nullopt;
+    }
+    if (command->maxPaths >= 0 && options.paths.size() > command->maxPaths) {
+        error = QStringLiteral("too many arguments for '%1': %2")
+                    .arg(QLatin1String(command->name), options.paths.mid(command->maxPaths).join(QLatin1Char(' ')));
+        return std::nullopt;
+    }
+    if (!TakesPassword(options.command)) {
+        if (!options.passwordFile.isEmpty() || options.passwordFromStdin || options.force ||
+            options.allowEmptyPassword) {
+            error = QStringLiteral("'%1' takes no password and writes no file").arg(QLatin1String(command->name));
+            return std::nullopt;
+        }
+        if (cipherGiven && options.command == CryptCommand::FileHash) {
+            error = QStringLiteral("'file-hash' uses a hash only");
+            return std::nullopt;
+        }
+        if ((cipherGiven || !options.hash.isEmpty()) && options.command != CryptCommand::FileHash) {
+            error = QStringLiteral("'%1' takes no cipher or hash").arg(QLatin1String(command->name));
+            return std::nullopt;
+        }
+    }
+    if (options.passwordFromStdin && !options.passwordFile.isEmpty()) {
+        error = QStringLiteral("give either --password-file or --password-stdin");
+        return std::nullopt;
+    }
+    if (options.passwordFile == QLatin1String("-")) {
+        options.passwordFile.clear();
+        options.passwordFromStdin = true;
+    }
+    return options;
+}
+
+QString CryptUsage()
+{
+    return QStringLiteral(
+        "Usage: vantry-crypt encrypt [options] SOURCE TARGET\n"
+        "       vantry-crypt decrypt [options] SOURCE TARGET\n"
+        "       vantry-crypt file-hash [--hash NAME] PATH...\n"
+        "       vantry-crypt list\n"
+        "       vantry-crypt selftest\n"
+        "       vantry-crypt --help\n"
+        "\n"
+        "Encrypts and decrypts files in Vantry's standard-cipher format: 8 random salt\n"
+        "bytes, a random IV of one block for block ciphers, then the ciphertext, exactly\n"
+        "as long as the source. The key is the hash of salt and password. The file does\n"
+        "not say which cipher and hash made it and nothing checks the password: decrypt\n"
+        "with the pair and password it was encrypted with, or the result is wrong bytes.\n"
+        "\n"
+        "Options:\n"
+        "  -c, --cipher NAME          the cipher: its name in the list, a short name\n"
+        "                             (rijndael, twofish, blowfish, rc4, ...) or its\n"
+        "                             position; see 'list'\n"
+        "  -H, --hash NAME            the hash, likewise (haval, sha256, tiger, ...)\n"
+        "                             Without them: the choice saved in Vantry's DAV.ini,\n"
+        "                             else Rijndael with HAVAL.\n"
+        "  -p, --password-file FILE   the password is the first line of FILE ('-': standard\n"
+        "                             input)\n"
+        "      --password-stdin       the password is the first line of standard input\n"
+        "  -f, --force                replace an existing TARGET\n"
+        "      --allow-empty-password accept an empty password\n"
+        "  -q, --quiet                no progress bar\n"
+        "  -h, --help                 this text\n"
+        "\n"
+        "A password is never taken from the command line. Without --password-file or\n"
+        "--password-stdin it is asked on the terminal without echo, twice when\n"
+        "encrypting. TARGET is written beside itself and put in place only when\n"
+        "complete; a failed run leaves an earlier TARGET as it was.\n"
+        "\n"
+        "file-hash prints the hash of each PATH's text (not of the file), as Vantry's\n"
+        "process records keep it.\n"
+        "\n"
+        "Exit status: 0 success, 1 failure, 2 wrong arguments.\n");
+}
+
+} // namespace vantry::cli

@@ -1,0 +1,30 @@
+#include "standard_unprotect_process.h"
+
+#include "standard_algorithm_pair.h"
+#include "standard_file_routines.h"
+
+namespace vantry::core {
+
+WorkerResult TStandardUnprotectProcess::Execute(WorkerInputs inputs)
+{
+    WorkerResult result;
+    try {
+        const StandardAlgorithmPair algorithms = StandardAlgorithmPair::Create(cipherId_, hashId_);
+        result = DecryptStandardFile(inputs.sourcePath, inputs.targetPath, *algorithms.cipher, *algorithms.hash,
+                                     inputs.password);
+    } catch (const std::exception& error) {
+        result = WorkerResult::Failure(QString::fromStdString(error.what()));
+    }
+    ProcessResult = result.ok;
+    return result;
+}
+
+WorkerJob TStandardUnprotectProcess::Job(int cipherId, int hashId)
+{
+    return [cipherId, hashId](const WorkerInputs& inputs, const ProgressSink&) {
+        TStandardUnprotectProcess worker(cipherId, hashId);
+        return worker.Execute(inputs);
+    };
+}
+
+} // namespace vantry::core

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/engine/worker_job.h"
+
+namespace vantry::core {
+
+// The decrypting worker of the standard-cipher method (kind 2): runs the decrypt
+// routine over its inputs on the worker thread with objects of its own of the
+// chosen cipher and hash classes.
+class TStandardUnprotectProcess {
+public:
+    TStandardUnprotectProcess(int cipherId, int hashId) : cipherId_(cipherId), hashId_(hashId) { }
+
+    WorkerResult Execute(WorkerInputs inputs);
+
+    bool ProcessResult = false;
+
+    // The worker as a job for the process engine.
+    static WorkerJob Job(int cipherId, int hashId);
+
+private:
+    int cipherId_;
+    int hashId_;
+};
+
+} // namespace vantry::core
