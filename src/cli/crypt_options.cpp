@@ -12,9 +12,12 @@ struct CommandName {
 };
 
 constexpr CommandName kCommands[] = {
-    {"encrypt", CryptCommand::Encrypt, 2, 2}, {"decrypt", CryptCommand::Decrypt, 2, 2},
-    {"list", CryptCommand::List, 0, 0},       {"selftest", CryptCommand::SelfTest, 0, 0},
-    {"file-hash", CryptCommand::FileHash, 1, -1}, {"help", CryptCommand::Help, 0, 0},
+    { "encrypt", CryptCommand::Encrypt, 2, 2 },
+    { "decrypt", CryptCommand::Decrypt, 2, 2 },
+    { "list", CryptCommand::List, 0, 0 },
+    { "selftest", CryptCommand::SelfTest, 0, 0 },
+    { "file-hash", CryptCommand::FileHash, 1, -1 },
+    { "help", CryptCommand::Help, 0, 0 },
 };
 
 bool TakesPassword(CryptCommand command)
@@ -56,7 +59,8 @@ std::optional<CryptOptions> ParseCryptOptions(const QStringList& arguments, QStr
 
         QString name = argument;
         std::optional<QString> value;
-        if (const qsizetype eq = argument.indexOf(QLatin1Char('=')); argument.startsWith(QLatin1String("--")) && eq > 0) {
+        if (const qsizetype eq = argument.indexOf(QLatin1Char('='));
+            argument.startsWith(QLatin1String("--")) && eq > 0) {
             name = argument.left(eq);
             value = argument.mid(eq + 1);
         }
@@ -109,8 +113,9 @@ std::optional<CryptOptions> ParseCryptOptions(const QStringList& arguments, QStr
             if (!flag(helpAsked))
                 return std::nullopt;
         } else if (name == QLatin1String("--password") || name == QLatin1String("-P")) {
-            error = QStringLiteral("a password is never taken from the command line, where other users can read it; "
-                                   "use --password-file, --password-stdin or the prompt");
+            error = QStringLiteral(
+                "a password is never taken from the command line, where other users can read it; "
+                "use --password-file, --password-stdin or the prompt");
             return std::nullopt;
         } else {
             error = QStringLiteral("unknown option '%1'").arg(argument);
@@ -127,20 +132,23 @@ std::optional<CryptOptions> ParseCryptOptions(const QStringList& arguments, QStr
         return std::nullopt;
     }
     if (options.paths.size() < command->minPaths) {
-        error = QStringLiteral("'%1' needs %2").arg(QLatin1String(command->name),
-                                                   command->minPaths == 2 ? QStringLiteral("a SOURCE and a TARGET")
-                                                                          : QStringLiteral("at least one PATH"));
+        error = QStringLiteral("'%1' needs %2")
+                    .arg(QLatin1String(command->name),
+                        command->minPaths == 2 ? QStringLiteral("a SOURCE and a TARGET")
+                                               : QStringLiteral("at least one PATH"));
         return std::nullopt;
     }
     if (command->maxPaths >= 0 && options.paths.size() > command->maxPaths) {
         error = QStringLiteral("too many arguments for '%1': %2")
-                    .arg(QLatin1String(command->name), options.paths.mid(command->maxPaths).join(QLatin1Char(' ')));
+                    .arg(QLatin1String(command->name),
+                        options.paths.mid(command->maxPaths).join(QLatin1Char(' ')));
         return std::nullopt;
     }
     if (!TakesPassword(options.command)) {
-        if (!options.passwordFile.isEmpty() || options.passwordFromStdin || options.force ||
-            options.allowEmptyPassword) {
-            error = QStringLiteral("'%1' takes no password and writes no file").arg(QLatin1String(command->name));
+        if (!options.passwordFile.isEmpty() || options.passwordFromStdin || options.force
+            || options.allowEmptyPassword) {
+            error = QStringLiteral("'%1' takes no password and writes no file")
+                        .arg(QLatin1String(command->name));
             return std::nullopt;
         }
         if (cipherGiven && options.command == CryptCommand::FileHash) {

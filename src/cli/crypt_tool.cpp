@@ -23,14 +23,20 @@ namespace {
 // Files from this size on get a progress bar on a terminal.
 constexpr qint64 kProgressFromBytes = 64LL << 20;
 
-void Print(const QString& text) { std::fputs(text.toUtf8().constData(), stdout); }
+void Print(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+}
 
 void Complain(const QString& text)
 {
     std::fprintf(stderr, "vantry-crypt: %s\n", text.toUtf8().constData());
 }
 
-QString FromU16(const std::u16string& text) { return QString::fromUtf16(text.data(), text.size()); }
+QString FromU16(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), text.size());
+}
 
 // The saved choice, read only when there is one: the tool creates no folders.
 std::unique_ptr<core::StandardCipherSettings> SavedSettings()
@@ -69,8 +75,8 @@ bool ChoosePair(core::StandardCipherSettings& settings, const CryptOptions& opti
     status = kExitFailure;
     if (settings.Cipher() == nullptr || settings.Hash() == nullptr) {
         Complain(QStringLiteral("\"%1\" selects no %2; give --%2")
-                     .arg(settings.SettingsPath(), settings.Cipher() == nullptr ? QStringLiteral("cipher")
-                                                                                : QStringLiteral("hash")));
+                     .arg(settings.SettingsPath(),
+                         settings.Cipher() == nullptr ? QStringLiteral("cipher") : QStringLiteral("hash")));
         return false;
     }
     return true;
@@ -98,8 +104,9 @@ int Transform(const CryptOptions& options)
     // Checked before the password is asked, so nobody types it for nothing.
     if (!QFileInfo(source).isFile()) {
         Complain(QStringLiteral("Cannot open \"%1\": %2")
-                     .arg(source, QFileInfo::exists(source) ? QStringLiteral("not a file")
-                                                            : QStringLiteral("No such file or directory")));
+                     .arg(source,
+                         QFileInfo::exists(source) ? QStringLiteral("not a file")
+                                                   : QStringLiteral("No such file or directory")));
         return kExitFailure;
     }
     if (QFileInfo::exists(target) && !options.force) {
@@ -120,14 +127,16 @@ int Transform(const CryptOptions& options)
 
     std::unique_ptr<ProgressBar> bar;
     if (!options.quiet && ::isatty(STDERR_FILENO) && QFileInfo(source).size() >= kProgressFromBytes)
-        bar = std::make_unique<ProgressBar>(encrypt ? QStringLiteral("Encrypting") : QStringLiteral("Decrypting"));
+        bar = std::make_unique<ProgressBar>(
+            encrypt ? QStringLiteral("Encrypting") : QStringLiteral("Decrypting"));
     const core::ProgressSink progress = [&bar](int percent) {
         if (bar)
             bar->Show(percent);
     };
-    const core::WorkerResult result =
-        encrypt ? core::EncryptStandardFile(source, target, *settings->Cipher(), *settings->Hash(), *password, progress)
-                : core::DecryptStandardFile(source, target, *settings->Cipher(), *settings->Hash(), *password, progress);
+    const core::WorkerResult result = encrypt ? core::EncryptStandardFile(source, target, *settings->Cipher(),
+                                          *settings->Hash(), *password, progress)
+                                              : core::DecryptStandardFile(source, target, *settings->Cipher(),
+                                                  *settings->Hash(), *password, progress);
     password->fill(QChar(0));
     bar.reset();
     if (!result.ok) {
@@ -170,10 +179,12 @@ int List()
 
 int SelfTest()
 {
-    core::StandardCipherSettings settings{QString()};
+    core::StandardCipherSettings settings { QString() };
     int failures = 0;
     auto report = [&failures](const QString& name, bool ok) {
-        Print(QStringLiteral("%1  %2\n").arg(name, -24).arg(ok ? QStringLiteral("ok") : QStringLiteral("FAILED")));
+        Print(QStringLiteral("%1  %2\n")
+                  .arg(name, -24)
+                  .arg(ok ? QStringLiteral("ok") : QStringLiteral("FAILED")));
         failures += ok ? 0 : 1;
     };
     for (crypto::TDCP_cipher* cipher : settings.Algorithms().Ciphers())
@@ -210,12 +221,18 @@ int FileHash(const CryptOptions& options)
 int RunCryptCommand(const CryptOptions& options)
 {
     switch (options.command) {
-    case CryptCommand::Help: Print(CryptUsage()); return kExitSuccess;
+    case CryptCommand::Help:
+        Print(CryptUsage());
+        return kExitSuccess;
     case CryptCommand::Encrypt:
-    case CryptCommand::Decrypt: return Transform(options);
-    case CryptCommand::List: return List();
-    case CryptCommand::SelfTest: return SelfTest();
-    case CryptCommand::FileHash: return FileHash(options);
+    case CryptCommand::Decrypt:
+        return Transform(options);
+    case CryptCommand::List:
+        return List();
+    case CryptCommand::SelfTest:
+        return SelfTest();
+    case CryptCommand::FileHash:
+        return FileHash(options);
     }
     return kExitFailure;
 }

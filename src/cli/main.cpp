@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     const std::optional<vantry::cli::CryptOptions> options = vantry::cli::ParseCryptOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr, "vantry-crypt: %s\n%s", error.toUtf8().constData(),
-                     "Try 'vantry-crypt --help' for more information.\n");
+            "Try 'vantry-crypt --help' for more information.\n");
         return vantry::cli::kExitUsage;
     }
     try {

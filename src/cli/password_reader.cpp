@@ -17,7 +17,10 @@ namespace {
 // A password longer than this is not a line someone typed or stored.
 constexpr std::size_t kMaxPasswordBytes = 64 * 1024;
 
-QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 void Wipe(std::string& bytes)
 {
@@ -71,7 +74,7 @@ std::optional<QString> LineFrom(int fd, const QString& name, QString& error)
 }
 
 // The terminal's settings while echo is off, to put back if the user interrupts.
-termios savedTerminal{};
+termios savedTerminal {};
 int terminalFd = -1;
 
 void RestoreTerminalAndDie(int signal)
@@ -105,11 +108,12 @@ std::optional<QString> PasswordFromTerminal(bool confirm, QString& error)
 {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        error = QStringLiteral("No terminal to ask for the password (%1); use --password-file or --password-stdin")
+        error = QStringLiteral(
+            "No terminal to ask for the password (%1); use --password-file or --password-stdin")
                     .arg(ErrnoText());
         return std::nullopt;
     }
-    termios current{};
+    termios current {};
     if (::tcgetattr(fd, &current) != 0) {
         error = QStringLiteral("Cannot switch off the terminal's echo: %1").arg(ErrnoText());
         ::close(fd);
@@ -117,9 +121,10 @@ std::optional<QString> PasswordFromTerminal(bool confirm, QString& error)
     }
     savedTerminal = current;
     terminalFd = fd;
-    struct sigaction restore {};
+    struct sigaction restore { };
     restore.sa_handler = RestoreTerminalAndDie;
-    struct sigaction oldInt {}, oldTerm {}, oldHup {};
+    struct sigaction oldInt {
+    }, oldTerm {}, oldHup {};
     ::sigaction(SIGINT, &restore, &oldInt);
     ::sigaction(SIGTERM, &restore, &oldTerm);
     ::sigaction(SIGHUP, &restore, &oldHup);

@@ -14,7 +14,8 @@ constexpr std::size_t kBufferSize = 1 << 20;
 } // namespace
 
 AtomicOutputStream::AtomicOutputStream(const QString& target)
-    : writer_(target), buffer_(std::make_unique<std::uint8_t[]>(kBufferSize))
+    : writer_(target)
+    , buffer_(std::make_unique<std::uint8_t[]>(kBufferSize))
 {
 }
 
@@ -55,7 +56,7 @@ void AtomicOutputStream::Commit()
 
 QString WritableTargetPath(const QString& target)
 {
-    struct stat st {};
+    struct stat st { };
     if (::lstat(QFile::encodeName(target).constData(), &st) != 0)
         return target;
     QString path = target;
@@ -68,8 +69,9 @@ QString WritableTargetPath(const QString& target)
     }
     if (!S_ISREG(st.st_mode))
         throw std::runtime_error(QStringLiteral("Cannot write \"%1\": %2")
-                                     .arg(target, S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder")
-                                                                      : QStringLiteral("not a regular file"))
+                                     .arg(target,
+                                         S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder")
+                                                             : QStringLiteral("not a regular file"))
                                      .toStdString());
     return path;
 }

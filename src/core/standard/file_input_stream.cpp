@@ -26,17 +26,21 @@ constexpr std::size_t kBufferSize = 1 << 20;
         QStringLiteral("Cannot %1 \"%2\": %3").arg(QLatin1String(verb), path, reason).toStdString());
 }
 
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString ErrnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 } // namespace
 
 FileInputStream::FileInputStream(const QString& path, ProgressSink progress)
-    : path_(path), progress_(std::move(progress))
+    : path_(path)
+    , progress_(std::move(progress))
 {
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
         Fail("open", path, ErrnoText(errno));
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd_, &st) != 0) {
         const int error = errno;
         ::close(fd_);
@@ -44,14 +48,18 @@ FileInputStream::FileInputStream(const QString& path, ProgressSink progress)
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd_);
-        Fail("open", path, S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("not a file"));
+        Fail("open", path,
+            S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("not a file"));
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
 }
 
-FileInputStream::~FileInputStream() { ::close(fd_); }
+FileInputStream::~FileInputStream()
+{
+    ::close(fd_);
+}
 
 void FileInputStream::Refill()
 {

@@ -12,7 +12,7 @@ StandardAlgorithmPair StandardAlgorithmPair::Create(int cipherId, int hashId)
         throw std::runtime_error("No cipher is selected");
     if (hashClass == nullptr)
         throw std::runtime_error("No hash is selected");
-    return {cipherClass(), hashClass()};
+    return { cipherClass(), hashClass() };
 }
 
 } // namespace vantry::core

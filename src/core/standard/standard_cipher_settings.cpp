@@ -24,7 +24,10 @@ QString FromView(std::u16string_view text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString Bits(int bits) { return QString::number(bits) + QStringLiteral(" Bits"); }
+QString Bits(int bits)
+{
+    return QString::number(bits) + QStringLiteral(" Bits");
+}
 
 int Bounded(int position, std::size_t size)
 {
@@ -33,7 +36,8 @@ int Bounded(int position, std::size_t size)
 
 } // namespace
 
-StandardCipherSettings::StandardCipherSettings(QString settingsPath) : settingsPath_(std::move(settingsPath))
+StandardCipherSettings::StandardCipherSettings(QString settingsPath)
+    : settingsPath_(std::move(settingsPath))
 {
     CipherListChange();
 }
@@ -64,7 +68,10 @@ void StandardCipherSettings::SetCipherIndex(int position)
     cipherIndex_ = Bounded(position, registry_.Ciphers().size());
 }
 
-void StandardCipherSettings::SetHashIndex(int position) { hashIndex_ = Bounded(position, registry_.Hashes().size()); }
+void StandardCipherSettings::SetHashIndex(int position)
+{
+    hashIndex_ = Bounded(position, registry_.Hashes().size());
+}
 
 crypto::TDCP_cipher* StandardCipherSettings::Cipher() const
 {
@@ -94,10 +101,10 @@ StandardCipherSettings::PropertyTexts StandardCipherSettings::Properties() const
 {
     const crypto::TDCP_cipher* cipher = Cipher();
     const crypto::TDCP_hash* hash = Hash();
-    PropertyTexts texts{kNotAvailable, kNotAvailable, kNotAvailable};
+    PropertyTexts texts { kNotAvailable, kNotAvailable, kNotAvailable };
     if (cipher != nullptr && hash != nullptr)
-        texts.keySize = Bits(cipher->GetMaxKeySize() < hash->GetHashSize() ? cipher->GetMaxKeySize()
-                                                                           : hash->GetHashSize());
+        texts.keySize = Bits(
+            cipher->GetMaxKeySize() < hash->GetHashSize() ? cipher->GetMaxKeySize() : hash->GetHashSize());
     if (hash != nullptr)
         texts.hashSize = Bits(hash->GetHashSize());
     if (const auto* block = dynamic_cast<const crypto::TDCP_blockcipher*>(cipher))
@@ -127,9 +134,9 @@ QString StandardCipherSettings::GetFileHash(const QString& fileName) const
     crypto::TDCP_hash* hash = Hash();
     if (hash == nullptr)
         return {};
-    const std::u16string text = crypto::GetFileHash(
-        *hash, std::u16string_view(reinterpret_cast<const char16_t*>(fileName.utf16()),
-                                   static_cast<std::size_t>(fileName.size())));
+    const std::u16string text = crypto::GetFileHash(*hash,
+        std::u16string_view(
+            reinterpret_cast<const char16_t*>(fileName.utf16()), static_cast<std::size_t>(fileName.size())));
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 

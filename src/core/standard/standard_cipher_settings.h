@@ -82,8 +82,8 @@ public:
 private:
     QString settingsPath_;
     crypto::AlgorithmRegistry registry_;
-    std::atomic<int> cipherIndex_{0};
-    std::atomic<int> hashIndex_{0};
+    std::atomic<int> cipherIndex_ { 0 };
+    std::atomic<int> hashIndex_ { 0 };
     QString selectedCipher_;
     QString selectedHash_;
 };

@@ -15,12 +15,16 @@ namespace {
 
 std::u16string_view View(const QString& text)
 {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+    return { reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()) };
 }
 
-QString Reason(const std::exception& error) { return QString::fromStdString(error.what()); }
+QString Reason(const std::exception& error)
+{
+    return QString::fromStdString(error.what());
+}
 
-WorkerResult Named(const char* verb, const QString& source, crypto::TDCP_cipher& cipher, const std::exception& error)
+WorkerResult Named(
+    const char* verb, const QString& source, crypto::TDCP_cipher& cipher, const std::exception& error)
 {
     cipher.Burn();
     return WorkerResult::Failure(
@@ -29,8 +33,8 @@ WorkerResult Named(const char* verb, const QString& source, crypto::TDCP_cipher&
 
 // A failure of the format itself (a short file) or of the cipher library names
 // the source; file errors already name their file.
-template <class Body> WorkerResult Guarded(const char* verb, const QString& source, crypto::TDCP_cipher& cipher,
-                                           Body body)
+template <class Body>
+WorkerResult Guarded(const char* verb, const QString& source, crypto::TDCP_cipher& cipher, Body body)
 {
     try {
         return body();
@@ -51,8 +55,8 @@ template <class Body> WorkerResult Guarded(const char* verb, const QString& sour
 } // namespace
 
 WorkerResult EncryptStandardFile(const QString& source, const QString& target, crypto::TDCP_cipher& cipher,
-                                 crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress,
-                                 crypto::RandomSource* random)
+    crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress,
+    crypto::RandomSource* random)
 {
     return Guarded("encrypt", source, cipher, [&] {
         FileInputStream in(source, progress);
@@ -69,7 +73,7 @@ WorkerResult EncryptStandardFile(const QString& source, const QString& target, c
 }
 
 WorkerResult DecryptStandardFile(const QString& source, const QString& target, crypto::TDCP_cipher& cipher,
-                                 crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress)
+    crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress)
 {
     return Guarded("decrypt", source, cipher, [&] {
         FileInputStream in(source, progress);

@@ -17,10 +17,10 @@ namespace vantry::core {
 // is burnt afterwards in every case. Progress, when given, follows the source.
 
 WorkerResult EncryptStandardFile(const QString& source, const QString& target, crypto::TDCP_cipher& cipher,
-                                 crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress = {},
-                                 crypto::RandomSource* random = nullptr);
+    crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress = {},
+    crypto::RandomSource* random = nullptr);
 
 WorkerResult DecryptStandardFile(const QString& source, const QString& target, crypto::TDCP_cipher& cipher,
-                                 crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress = {});
+    crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress = {});
 
 } // namespace vantry::core

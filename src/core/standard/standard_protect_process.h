@@ -12,7 +12,11 @@ namespace vantry::core {
 // window. It notes when it began and ended.
 class TStandardProtectProcess {
 public:
-    TStandardProtectProcess(int cipherId, int hashId) : cipherId_(cipherId), hashId_(hashId) { }
+    TStandardProtectProcess(int cipherId, int hashId)
+        : cipherId_(cipherId)
+        , hashId_(hashId)
+    {
+    }
 
     WorkerResult Execute(WorkerInputs inputs);
 

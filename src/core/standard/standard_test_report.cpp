@@ -19,16 +19,18 @@ QString ElapsedText(std::int64_t milliseconds)
         .arg(rest, 3, 10, QLatin1Char('0'));
 }
 
-QStringList StandardTestReport(std::int64_t elapsedMilliseconds, const QString& sourceFile, const QString& targetFile,
-                               const std::function<QString(const QString&)>& fileHash)
+QStringList StandardTestReport(std::int64_t elapsedMilliseconds, const QString& sourceFile,
+    const QString& targetFile, const std::function<QString(const QString&)>& fileHash)
 {
     return {
         QStringLiteral("Execution time:\t\t") + ElapsedText(elapsedMilliseconds),
         QString(),
-        QStringLiteral("Source file size:\t\t") + QString::number(FileSize64(sourceFile)) + QStringLiteral(" Bytes"),
+        QStringLiteral("Source file size:\t\t") + QString::number(FileSize64(sourceFile))
+            + QStringLiteral(" Bytes"),
         QStringLiteral("Source file hash:\t\t") + fileHash(sourceFile),
         QString(),
-        QStringLiteral("Target file size:\t\t") + QString::number(FileSize64(targetFile)) + QStringLiteral(" Bytes"),
+        QStringLiteral("Target file size:\t\t") + QString::number(FileSize64(targetFile))
+            + QStringLiteral(" Bytes"),
         QStringLiteral("Target file hash:\t\t") + fileHash(targetFile),
     };
 }

@@ -15,7 +15,7 @@ QString ElapsedText(std::int64_t milliseconds);
 // The seven lines the test bench appends after a run: execution time, source size
 // and hash, target size and hash. Sizes are -1 for a missing file; fileHash gives
 // the hash text of a path.
-QStringList StandardTestReport(std::int64_t elapsedMilliseconds, const QString& sourceFile, const QString& targetFile,
-                               const std::function<QString(const QString&)>& fileHash);
+QStringList StandardTestReport(std::int64_t elapsedMilliseconds, const QString& sourceFile,
+    const QString& targetFile, const std::function<QString(const QString&)>& fileHash);
 
 } // namespace vantry::core

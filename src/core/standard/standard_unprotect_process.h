@@ -9,7 +9,11 @@ namespace vantry::core {
 // chosen cipher and hash classes.
 class TStandardUnprotectProcess {
 public:
-    TStandardUnprotectProcess(int cipherId, int hashId) : cipherId_(cipherId), hashId_(hashId) { }
+    TStandardUnprotectProcess(int cipherId, int hashId)
+        : cipherId_(cipherId)
+        , hashId_(hashId)
+    {
+    }
 
     WorkerResult Execute(WorkerInputs inputs);
 

@@ -26,7 +26,7 @@ protected:
 TEST_F(Settings, ListsHoldEveryAlgorithmOnceInTheStoredOrder)
 {
     StandardCipherSettings settings(Dav());
-    const QStringList ciphers{
+    const QStringList ciphers {
         kRijndael,
         QStringLiteral("Blowfish"),
         QStringLiteral("CAST-128 [CAST-5]"),
@@ -41,22 +41,28 @@ TEST_F(Settings, ListsHoldEveryAlgorithmOnceInTheStoredOrder)
         QStringLiteral("Triple DES [3DES]"),
         QStringLiteral("Twofish"),
     };
-    const int cipherIds[] = {9, 5, 7, 23, 20, 22, 1, 19, 26, 21, 25, 24, 6};
-    const QStringList hashes{
-        QStringLiteral("Haval [256 Bit, 5 passes]"), QStringLiteral("Message Digest 4 [MD-4]"),
-        QStringLiteral("Message Digest 5 [MD-5]"),   QStringLiteral("RIPEMD-128"),
-        QStringLiteral("RIPEMD-160"),                QStringLiteral("Secure Hash Algorithm 1 [SHA-1]"),
-        QStringLiteral("SHA-256 (SHA-2 family)"),    QStringLiteral("SHA-384 (SHA-2 family)"),
-        QStringLiteral("SHA-512 (SHA-2 family)"),    QStringLiteral("Tiger"),
+    const int cipherIds[] = { 9, 5, 7, 23, 20, 22, 1, 19, 26, 21, 25, 24, 6 };
+    const QStringList hashes {
+        QStringLiteral("Haval [256 Bit, 5 passes]"),
+        QStringLiteral("Message Digest 4 [MD-4]"),
+        QStringLiteral("Message Digest 5 [MD-5]"),
+        QStringLiteral("RIPEMD-128"),
+        QStringLiteral("RIPEMD-160"),
+        QStringLiteral("Secure Hash Algorithm 1 [SHA-1]"),
+        QStringLiteral("SHA-256 (SHA-2 family)"),
+        QStringLiteral("SHA-384 (SHA-2 family)"),
+        QStringLiteral("SHA-512 (SHA-2 family)"),
+        QStringLiteral("Tiger"),
     };
-    const int hashIds[] = {14, 17, 16, 27, 10, 2, 28, 29, 30, 18};
+    const int hashIds[] = { 14, 17, 16, 27, 10, 2, 28, 29, 30, 18 };
 
     EXPECT_EQ(settings.CipherNames(), ciphers);
     EXPECT_EQ(settings.HashNames(), hashes);
     for (int i = 0; i < ciphers.size(); ++i) {
         settings.SetCipherIndex(i);
         EXPECT_EQ(settings.Cipher()->GetId(), cipherIds[i]) << i;
-        EXPECT_EQ(settings.Cipher(), settings.Algorithms().Ciphers()[static_cast<std::size_t>(i)]) << "one object each";
+        EXPECT_EQ(settings.Cipher(), settings.Algorithms().Ciphers()[static_cast<std::size_t>(i)])
+            << "one object each";
         EXPECT_EQ(settings.CipherText(), ciphers[i]);
     }
     for (int i = 0; i < hashes.size(); ++i) {
@@ -83,13 +89,13 @@ TEST_F(Settings, PropertiesFollowTheSelectedPair)
         const char *key, *block, *hashSize;
     };
     const Case cases[] = {
-        {0, 0, "256 Bits", "128 Bits", "256 Bits"},  // Rijndael, HAVAL
-        {7, 8, "512 Bits", "N/A", "512 Bits"},       // RC4 keeps the whole SHA-512 digest
-        {3, 2, "64 Bits", "64 Bits", "128 Bits"},    // DES cuts MD5
-        {1, 7, "384 Bits", "64 Bits", "384 Bits"},   // Blowfish, SHA-384
-        {11, 5, "160 Bits", "64 Bits", "160 Bits"},  // Triple DES, SHA-1
-        {12, 8, "256 Bits", "128 Bits", "512 Bits"}, // Twofish cuts SHA-512
-        {0, -1, "N/A", "128 Bits", "N/A"},           // no hash selected
+        { 0, 0, "256 Bits", "128 Bits", "256 Bits" }, // Rijndael, HAVAL
+        { 7, 8, "512 Bits", "N/A", "512 Bits" }, // RC4 keeps the whole SHA-512 digest
+        { 3, 2, "64 Bits", "64 Bits", "128 Bits" }, // DES cuts MD5
+        { 1, 7, "384 Bits", "64 Bits", "384 Bits" }, // Blowfish, SHA-384
+        { 11, 5, "160 Bits", "64 Bits", "160 Bits" }, // Triple DES, SHA-1
+        { 12, 8, "256 Bits", "128 Bits", "512 Bits" }, // Twofish cuts SHA-512
+        { 0, -1, "N/A", "128 Bits", "N/A" }, // no hash selected
     };
     StandardCipherSettings settings(Dav());
     for (const Case& c : cases) {
@@ -127,13 +133,13 @@ TEST_F(Settings, LoadReadsWhatIsThereAndFallsBackToTheFirstEntry)
         int cipher, hash;
     };
     const Case cases[] = {
-        {nullptr, 0, 0},
-        {"[MECHANISM]\r\nSCN=12\r\nSHN=6\r\n", 12, 6},
-        {"[mechanism]\nscn = 3\nshn = 2\n", 3, 2},
-        {"[MECHANISM]\r\nSCN=Twofish\r\nSHN=\r\n", 0, 0}, // damaged values read as 0
-        {"[OTHER]\r\nSCN=5\r\n", 0, 0},
-        {"[MECHANISM]\r\nSCN=13\r\nSHN=-1\r\n", -1, -1}, // outside the lists: no selection
-        {"[MECHANISM]\r\nSCN=0\r\nSHN=10\r\n", 0, -1},
+        { nullptr, 0, 0 },
+        { "[MECHANISM]\r\nSCN=12\r\nSHN=6\r\n", 12, 6 },
+        { "[mechanism]\nscn = 3\nshn = 2\n", 3, 2 },
+        { "[MECHANISM]\r\nSCN=Twofish\r\nSHN=\r\n", 0, 0 }, // damaged values read as 0
+        { "[OTHER]\r\nSCN=5\r\n", 0, 0 },
+        { "[MECHANISM]\r\nSCN=13\r\nSHN=-1\r\n", -1, -1 }, // outside the lists: no selection
+        { "[MECHANISM]\r\nSCN=0\r\nSHN=10\r\n", 0, -1 },
     };
     for (const Case& c : cases) {
         QFile::remove(Dav());
@@ -168,7 +174,8 @@ TEST_F(Settings, SaveKeepsBothPositionsAndTheRestOfTheFile)
     settings.SetCipherIndex(12);
     settings.SetHashIndex(6);
     settings.Save();
-    EXPECT_EQ(ReadFile(Dav()), QByteArray("; chosen by hand\r\n[MECHANISM]\r\nSCN=12\r\nNOTE=keep\r\nSHN=6\r\n"));
+    EXPECT_EQ(
+        ReadFile(Dav()), QByteArray("; chosen by hand\r\n[MECHANISM]\r\nSCN=12\r\nNOTE=keep\r\nSHN=6\r\n"));
 
     StandardCipherSettings again(Dav());
     again.Load();
@@ -194,7 +201,8 @@ TEST_F(Settings, FileHashIsTheDigestOfThePathTextNotOfTheFile)
     settings.SetHashIndex(5); // SHA-1
     const QString path = dir.filePath(QStringLiteral("report.txt"));
     const QString missing = settings.GetFileHash(path);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{40}$")).match(missing).hasMatch()) << missing.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{40}$")).match(missing).hasMatch())
+        << missing.toStdString();
 
     ASSERT_FALSE(WriteFile(path, "first content").isEmpty());
     EXPECT_EQ(settings.GetFileHash(path), missing);
@@ -207,8 +215,10 @@ TEST_F(Settings, FileHashIsTheDigestOfThePathTextNotOfTheFile)
     for (qsizetype i = 0; i < path.size(); ++i)
         fed += i % 2 == 0 ? path[i / 2].toLatin1() : '\0';
     unsigned char digest[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<const unsigned char*>(fed.constData()), static_cast<std::size_t>(fed.size()), digest);
-    EXPECT_EQ(missing, QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex()));
+    SHA1(reinterpret_cast<const unsigned char*>(fed.constData()), static_cast<std::size_t>(fed.size()),
+        digest);
+    EXPECT_EQ(missing,
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex()));
 
     settings.SetHashIndex(8);
     EXPECT_EQ(settings.GetFileHash(path).size(), 128);

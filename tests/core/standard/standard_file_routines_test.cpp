@@ -51,8 +51,8 @@ protected:
 
 TEST_F(Routines, EveryCipherRoundTripsFilesOfTheSizesThatMatter)
 {
-    const int hashIds[] = {14, 17, 16, 27, 10, 2, 28, 29, 30, 18};
-    const qsizetype sizes[] = {0, 5, 8192, 8193, 3 * 8192 + 17};
+    const int hashIds[] = { 14, 17, 16, 27, 10, 2, 28, 29, 30, 18 };
+    const qsizetype sizes[] = { 0, 5, 8192, 8193, 3 * 8192 + 17 };
     std::size_t turn = 0;
     for (vantry::crypto::TDCP_cipher* cipher : registry.Ciphers()) {
         const auto* block = dynamic_cast<const vantry::crypto::TDCP_blockcipher*>(cipher);
@@ -61,23 +61,23 @@ TEST_F(Routines, EveryCipherRoundTripsFilesOfTheSizesThatMatter)
             vantry::crypto::TDCP_hash& hash = Hash(hashIds[turn++ % std::size(hashIds)]);
             const QByteArray plain = PatternBytes(size, static_cast<std::uint32_t>(turn));
             const QString source = WriteFile(Path(QStringLiteral("plain")), plain);
-            const WorkerResult encrypted = EncryptStandardFile(source, Path(QStringLiteral("sealed")), *cipher, hash,
-                                                               password);
+            const WorkerResult encrypted
+                = EncryptStandardFile(source, Path(QStringLiteral("sealed")), *cipher, hash, password);
             ASSERT_TRUE(encrypted.ok) << encrypted.error.toStdString();
             EXPECT_EQ(QFileInfo(Path(QStringLiteral("sealed"))).size(), header + size) << cipher->GetId();
             EXPECT_EQ(encrypted.bytesWritten, header + size);
             EXPECT_FALSE(cipher->Initialized()) << "burnt after use";
 
-            const WorkerResult decrypted =
-                DecryptStandardFile(Path(QStringLiteral("sealed")), Path(QStringLiteral("opened")), *cipher, hash,
-                                    password);
+            const WorkerResult decrypted = DecryptStandardFile(
+                Path(QStringLiteral("sealed")), Path(QStringLiteral("opened")), *cipher, hash, password);
             ASSERT_TRUE(decrypted.ok) << decrypted.error.toStdString();
             EXPECT_EQ(decrypted.bytesWritten, size);
             EXPECT_EQ(ReadFile(Path(QStringLiteral("opened"))), plain) << cipher->GetId() << " size " << size;
             EXPECT_FALSE(cipher->Initialized());
         }
     }
-    EXPECT_EQ(FolderEntries(dir.path()), (QStringList{"opened", "plain", "sealed"})) << "no temporary file left";
+    EXPECT_EQ(FolderEntries(dir.path()), (QStringList { "opened", "plain", "sealed" }))
+        << "no temporary file left";
 }
 
 TEST_F(Routines, RijndaelWithSha256IsAes256CbcKeyedByTheSaltedPasswordDigest)
@@ -85,8 +85,9 @@ TEST_F(Routines, RijndaelWithSha256IsAes256CbcKeyedByTheSaltedPasswordDigest)
     const QByteArray plain = PatternBytes(3 * 8192 + 48);
     const QString source = WriteFile(Path(QStringLiteral("plain")), plain);
     CountingRandom random;
-    ASSERT_TRUE(
-        EncryptStandardFile(source, Path(QStringLiteral("sealed")), Cipher(9), Hash(28), password, {}, &random).ok);
+    ASSERT_TRUE(EncryptStandardFile(
+        source, Path(QStringLiteral("sealed")), Cipher(9), Hash(28), password, {}, &random)
+                    .ok);
     const QByteArray sealed = ReadFile(Path(QStringLiteral("sealed")));
     ASSERT_EQ(sealed.size(), 24 + plain.size());
     const auto* salt = reinterpret_cast<const unsigned char*>(sealed.constData());
@@ -99,8 +100,8 @@ TEST_F(Routines, RijndaelWithSha256IsAes256CbcKeyedByTheSaltedPasswordDigest)
     for (qsizetype i = 0; i < password.size(); ++i)
         keyInput += i % 2 == 0 ? password[i / 2].toLatin1() : '\0';
     unsigned char key[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(keyInput.constData()), static_cast<std::size_t>(keyInput.size()),
-           key);
+    SHA256(reinterpret_cast<const unsigned char*>(keyInput.constData()),
+        static_cast<std::size_t>(keyInput.size()), key);
 
     QByteArray expected(plain.size(), Qt::Uninitialized);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -108,16 +109,16 @@ TEST_F(Routines, RijndaelWithSha256IsAes256CbcKeyedByTheSaltedPasswordDigest)
     ASSERT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv), 1);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     ASSERT_EQ(EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(expected.data()), &n,
-                                reinterpret_cast<const unsigned char*>(plain.constData()), static_cast<int>(plain.size())),
-              1);
+                  reinterpret_cast<const unsigned char*>(plain.constData()), static_cast<int>(plain.size())),
+        1);
     EVP_CIPHER_CTX_free(ctx);
     EXPECT_EQ(sealed.mid(24), expected);
 
     // And a file made by the other implementation opens.
     WriteFile(Path(QStringLiteral("theirs")), sealed.left(24) + expected);
-    ASSERT_TRUE(
-        DecryptStandardFile(Path(QStringLiteral("theirs")), Path(QStringLiteral("opened")), Cipher(9), Hash(28), password)
-            .ok);
+    ASSERT_TRUE(DecryptStandardFile(
+        Path(QStringLiteral("theirs")), Path(QStringLiteral("opened")), Cipher(9), Hash(28), password)
+                    .ok);
     EXPECT_EQ(ReadFile(Path(QStringLiteral("opened"))), plain);
 }
 
@@ -127,12 +128,13 @@ TEST_F(Routines, TheSameFileTwiceGivesDifferentFilesThatBothOpen)
     const QString source = WriteFile(Path(QStringLiteral("plain")), plain);
     ASSERT_TRUE(EncryptStandardFile(source, Path(QStringLiteral("a")), Cipher(6), Hash(14), password).ok);
     ASSERT_TRUE(EncryptStandardFile(source, Path(QStringLiteral("b")), Cipher(6), Hash(14), password).ok);
-    EXPECT_NE(ReadFile(Path(QStringLiteral("a"))).left(8), ReadFile(Path(QStringLiteral("b"))).left(8)) << "new salt";
+    EXPECT_NE(ReadFile(Path(QStringLiteral("a"))).left(8), ReadFile(Path(QStringLiteral("b"))).left(8))
+        << "new salt";
     EXPECT_NE(ReadFile(Path(QStringLiteral("a"))).mid(8, 16), ReadFile(Path(QStringLiteral("b"))).mid(8, 16))
         << "new IV";
-    for (const char* name : {"a", "b"}) {
-        ASSERT_TRUE(DecryptStandardFile(Path(QLatin1String(name)), Path(QStringLiteral("opened")), Cipher(6), Hash(14),
-                                        password)
+    for (const char* name : { "a", "b" }) {
+        ASSERT_TRUE(DecryptStandardFile(
+            Path(QLatin1String(name)), Path(QStringLiteral("opened")), Cipher(6), Hash(14), password)
                         .ok);
         EXPECT_EQ(ReadFile(Path(QStringLiteral("opened"))), plain) << name;
     }
@@ -142,19 +144,20 @@ TEST_F(Routines, AWrongPasswordHashOrCipherGoesUnnoticedAndGivesOtherBytes)
 {
     const QByteArray plain = PatternBytes(777);
     const QString source = WriteFile(Path(QStringLiteral("plain")), plain);
-    ASSERT_TRUE(EncryptStandardFile(source, Path(QStringLiteral("sealed")), Cipher(9), Hash(14), password).ok);
+    ASSERT_TRUE(
+        EncryptStandardFile(source, Path(QStringLiteral("sealed")), Cipher(9), Hash(14), password).ok);
     struct Case {
         int cipher, hash;
         QString password;
     };
     const Case cases[] = {
-        {9, 28, password},                      // another hash
-        {26, 14, password},                     // another cipher with the same block size
-        {9, 14, QStringLiteral("Correct horse")},   // one letter differs in the bytes that count
+        { 9, 28, password }, // another hash
+        { 26, 14, password }, // another cipher with the same block size
+        { 9, 14, QStringLiteral("Correct horse") }, // one letter differs in the bytes that count
     };
     for (const Case& c : cases) {
-        const WorkerResult result = DecryptStandardFile(Path(QStringLiteral("sealed")), Path(QStringLiteral("opened")),
-                                                        Cipher(c.cipher), Hash(c.hash), c.password);
+        const WorkerResult result = DecryptStandardFile(Path(QStringLiteral("sealed")),
+            Path(QStringLiteral("opened")), Cipher(c.cipher), Hash(c.hash), c.password);
         ASSERT_TRUE(result.ok) << result.error.toStdString();
         const QByteArray opened = ReadFile(Path(QStringLiteral("opened")));
         EXPECT_EQ(opened.size(), plain.size());
@@ -166,9 +169,11 @@ TEST_F(Routines, OnlyTheFirstHalfOfThePasswordsBytesCounts)
 {
     const QByteArray plain = PatternBytes(100);
     const QString source = WriteFile(Path(QStringLiteral("plain")), plain);
-    ASSERT_TRUE(EncryptStandardFile(source, Path(QStringLiteral("sealed")), Cipher(9), Hash(28), QStringLiteral("abcdWXYZ")).ok);
-    ASSERT_TRUE(DecryptStandardFile(Path(QStringLiteral("sealed")), Path(QStringLiteral("opened")), Cipher(9), Hash(28),
-                                    QStringLiteral("abcd1234"))
+    ASSERT_TRUE(EncryptStandardFile(
+        source, Path(QStringLiteral("sealed")), Cipher(9), Hash(28), QStringLiteral("abcdWXYZ"))
+                    .ok);
+    ASSERT_TRUE(DecryptStandardFile(Path(QStringLiteral("sealed")), Path(QStringLiteral("opened")), Cipher(9),
+        Hash(28), QStringLiteral("abcd1234"))
                     .ok);
     EXPECT_EQ(ReadFile(Path(QStringLiteral("opened"))), plain);
 }
@@ -177,9 +182,10 @@ TEST_F(Routines, ProgressFollowsTheSourceUpToAHundred)
 {
     const QString source = WriteFile(Path(QStringLiteral("plain")), PatternBytes(5 << 20));
     QList<int> seen;
-    ASSERT_TRUE(EncryptStandardFile(source, Path(QStringLiteral("sealed")), Cipher(19), Hash(2), password,
-                                    [&seen](int percent) { seen << percent; })
-                    .ok);
+    ASSERT_TRUE(EncryptStandardFile(
+        source, Path(QStringLiteral("sealed")), Cipher(19), Hash(2), password, [&seen](int percent) {
+            seen << percent;
+        }).ok);
     ASSERT_GE(seen.size(), 5);
     EXPECT_EQ(seen.back(), 100);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -208,17 +214,19 @@ TEST_F(Failures, AnUnusableSourceLeavesTheEarlierTargetAlone)
         QString reason;
     };
     const Case cases[] = {
-        {Path(QStringLiteral("missing")), QStringLiteral("No such file or directory")},
-        {Path(QStringLiteral("a folder")), QStringLiteral("it is a folder")},
-        {QStringLiteral("/dev/zero"), QStringLiteral("not a file")},
+        { Path(QStringLiteral("missing")), QStringLiteral("No such file or directory") },
+        { Path(QStringLiteral("a folder")), QStringLiteral("it is a folder") },
+        { QStringLiteral("/dev/zero"), QStringLiteral("not a file") },
     };
     for (const Case& c : cases) {
-        ExpectFailure(EncryptStandardFile(c.source, target, Cipher(9), Hash(28), password), c.source, c.reason);
-        ExpectFailure(DecryptStandardFile(c.source, target, Cipher(9), Hash(28), password), c.source, c.reason);
+        ExpectFailure(
+            EncryptStandardFile(c.source, target, Cipher(9), Hash(28), password), c.source, c.reason);
+        ExpectFailure(
+            DecryptStandardFile(c.source, target, Cipher(9), Hash(28), password), c.source, c.reason);
         EXPECT_FALSE(Cipher(9).Initialized());
     }
     EXPECT_EQ(ReadFile(target), QByteArray("earlier result"));
-    EXPECT_EQ(FolderEntries(Path(QStringLiteral("out"))), QStringList{"target"});
+    EXPECT_EQ(FolderEntries(Path(QStringLiteral("out"))), QStringList { "target" });
 }
 
 TEST_F(Failures, AnUnreadableSourceFailsWithItsReason)
@@ -227,8 +235,8 @@ TEST_F(Failures, AnUnreadableSourceFailsWithItsReason)
         GTEST_SKIP() << "permissions do not stop the superuser";
     const QString source = WriteFile(Path(QStringLiteral("secret")), "no entry");
     ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0), 0);
-    ExpectFailure(EncryptStandardFile(source, Path(QStringLiteral("target")), Cipher(9), Hash(28), password), source,
-                  QStringLiteral("Permission denied"));
+    ExpectFailure(EncryptStandardFile(source, Path(QStringLiteral("target")), Cipher(9), Hash(28), password),
+        source, QStringLiteral("Permission denied"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("target"))));
 }
 
@@ -241,17 +249,18 @@ TEST_F(Failures, ATargetThatCannotBeWrittenIsReportedAndNothingIsLeft)
         QString reason;
     };
     const Case cases[] = {
-        {Path(QStringLiteral("no such folder/target")), QStringLiteral("No such file or directory")},
-        {Path(QStringLiteral("a folder")), QStringLiteral("it is a folder")},
+        { Path(QStringLiteral("no such folder/target")), QStringLiteral("No such file or directory") },
+        { Path(QStringLiteral("a folder")), QStringLiteral("it is a folder") },
         // A device is never replaced, however the process is privileged.
-        {QStringLiteral("/dev/full"), QStringLiteral("not a regular file")},
+        { QStringLiteral("/dev/full"), QStringLiteral("not a regular file") },
     };
     for (const Case& c : cases)
-        ExpectFailure(EncryptStandardFile(source, c.target, Cipher(9), Hash(28), password), c.target, c.reason);
-    struct stat st {};
+        ExpectFailure(
+            EncryptStandardFile(source, c.target, Cipher(9), Hash(28), password), c.target, c.reason);
+    struct stat st { };
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
-    EXPECT_EQ(FolderEntries(dir.path()), (QStringList{"a folder", "plain"}));
+    EXPECT_EQ(FolderEntries(dir.path()), (QStringList { "a folder", "plain" }));
     EXPECT_TRUE(FolderEntries(Path(QStringLiteral("a folder"))).isEmpty());
 }
 
@@ -264,9 +273,9 @@ TEST_F(Failures, AnEncryptedSourceShorterThanSaltAndIvFails)
         bool ok;
     };
     const Case cases[] = {
-        {9, 0, false}, {9, 23, false}, {9, 24, true}, // 8 + 16
-        {5, 15, false}, {5, 16, true},                // 8 + 8
-        {19, 7, false}, {19, 8, true},                // RC4: salt only
+        { 9, 0, false }, { 9, 23, false }, { 9, 24, true }, // 8 + 16
+        { 5, 15, false }, { 5, 16, true }, // 8 + 8
+        { 19, 7, false }, { 19, 8, true }, // RC4: salt only
     };
     for (const Case& c : cases) {
         const QString source = WriteFile(Path(QStringLiteral("short")), PatternBytes(c.size));
@@ -280,7 +289,7 @@ TEST_F(Failures, AnEncryptedSourceShorterThanSaltAndIvFails)
             EXPECT_EQ(ReadFile(target), QByteArray("earlier result")) << c.cipher << " size " << c.size;
         }
     }
-    EXPECT_EQ(FolderEntries(Path(QStringLiteral("out"))), QStringList{"target"});
+    EXPECT_EQ(FolderEntries(Path(QStringLiteral("out"))), QStringList { "target" });
 }
 
 // A write that fails half way: the kernel refuses to grow a file past the
@@ -301,7 +310,7 @@ TEST_F(Failures, AWriteFailingHalfWayLeavesTheEarlierTarget)
 
     ExpectFailure(result, target, QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(ReadFile(target), QByteArray("earlier result"));
-    EXPECT_EQ(FolderEntries(Path(QStringLiteral("out"))), QStringList{"target"});
+    EXPECT_EQ(FolderEntries(Path(QStringLiteral("out"))), QStringList { "target" });
 }
 
 // A really full device: a small memory file system mounted in a mount namespace of
@@ -318,8 +327,8 @@ TEST_F(Failures, AFullDeviceLeavesTheEarlierTarget)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", mountPath.constData(), "tmpfs", 0, "size=256k") != 0)
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", mountPath.constData(), "tmpfs", 0, "size=256k") != 0)
             ::_exit(77);
         WriteFile(target, "earlier result");
         const WorkerResult result = EncryptStandardFile(source, target, Cipher(9), Hash(28), password);
@@ -328,7 +337,7 @@ TEST_F(Failures, AFullDeviceLeavesTheEarlierTarget)
         failures += result.error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) ? 0 : 2;
         failures += result.error.contains(target) ? 0 : 4;
         failures += ReadFile(target) == "earlier result" ? 0 : 8;
-        failures += FolderEntries(mountPoint) == QStringList{"target"} ? 0 : 16;
+        failures += FolderEntries(mountPoint) == QStringList { "target" } ? 0 : 16;
         ::_exit(failures);
     }
     int status = 0;
@@ -336,7 +345,8 @@ TEST_F(Failures, AFullDeviceLeavesTheEarlierTarget)
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77)
         GTEST_SKIP() << "no privilege to mount a small file system";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): ok 1, reason 2, name 4, earlier target 8, leftovers 16";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "failed checks (bits): ok 1, reason 2, name 4, earlier target 8, leftovers 16";
     EXPECT_TRUE(FolderEntries(mountPoint).isEmpty()) << "the mount stayed in the child";
 }
 

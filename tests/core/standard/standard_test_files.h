@@ -43,7 +43,8 @@ inline QByteArray PatternBytes(qsizetype size, std::uint32_t seed = 1)
 // Every entry of a folder, hidden ones included: a failed write must leave none.
 inline QStringList FolderEntries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace vantry::test

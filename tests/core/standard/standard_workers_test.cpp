@@ -48,7 +48,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    StandardCipherSettings settings{Path(QStringLiteral("DAV.ini"))};
+    StandardCipherSettings settings { Path(QStringLiteral("DAV.ini")) };
 };
 
 TEST_F(Workers, RunOnAWorkerThreadAndReportWhatTheyWrote)
@@ -56,7 +56,7 @@ TEST_F(Workers, RunOnAWorkerThreadAndReportWhatTheyWrote)
     const QByteArray plain = PatternBytes(20000);
     const QString source = WriteFile(Path(QStringLiteral("plain")), plain);
     settings.SetCipherIndex(12); // Twofish
-    settings.SetHashIndex(6);    // SHA-256
+    settings.SetHashIndex(6); // SHA-256
     const WorkerJob protect = settings.ProtectJob();
     const WorkerJob unprotect = settings.UnprotectJob();
     // Made jobs keep the pair they were made with.
@@ -72,12 +72,12 @@ TEST_F(Workers, RunOnAWorkerThreadAndReportWhatTheyWrote)
     settings.SetCipherIndex(12);
     settings.SetHashIndex(6);
     ASSERT_TRUE(DecryptStandardFile(Path(QStringLiteral("sealed")), Path(QStringLiteral("by window")),
-                                    *settings.Cipher(), *settings.Hash(), QStringLiteral("p\u00e4ssw\u00f6rd"))
+        *settings.Cipher(), *settings.Hash(), QStringLiteral("p\u00e4ssw\u00f6rd"))
                     .ok);
     EXPECT_EQ(ReadFile(Path(QStringLiteral("by window"))), plain);
 
-    const WorkerResult opened =
-        RunOnWorkerThread(unprotect, Inputs(2, Path(QStringLiteral("sealed")), Path(QStringLiteral("opened"))));
+    const WorkerResult opened = RunOnWorkerThread(
+        unprotect, Inputs(2, Path(QStringLiteral("sealed")), Path(QStringLiteral("opened"))));
     ASSERT_TRUE(opened.ok) << opened.error.toStdString();
     EXPECT_EQ(opened.bytesWritten, plain.size());
     EXPECT_EQ(ReadFile(Path(QStringLiteral("opened"))), plain);
@@ -93,18 +93,21 @@ TEST_F(Workers, KeepTheirResultAndTheProtectingOneItsTimes)
     EXPECT_LE(before, protect.ProcessStart);
     EXPECT_LE(protect.ProcessStart, protect.ProcessEnd);
 
-    const WorkerResult failed = protect.Execute(Inputs(1, Path(QStringLiteral("gone")), Path(QStringLiteral("x"))));
+    const WorkerResult failed
+        = protect.Execute(Inputs(1, Path(QStringLiteral("gone")), Path(QStringLiteral("x"))));
     EXPECT_FALSE(failed.ok);
     EXPECT_FALSE(protect.ProcessResult);
     EXPECT_TRUE(protect.ProcessEnd.isValid()) << "the end is stamped on failure too";
 
     TStandardUnprotectProcess unprotect(9, 14);
-    EXPECT_TRUE(unprotect.Execute(Inputs(2, Path(QStringLiteral("sealed")), Path(QStringLiteral("opened")))).ok);
+    EXPECT_TRUE(
+        unprotect.Execute(Inputs(2, Path(QStringLiteral("sealed")), Path(QStringLiteral("opened")))).ok);
     EXPECT_TRUE(unprotect.ProcessResult);
     EXPECT_EQ(ReadFile(Path(QStringLiteral("opened"))), QByteArray("tiny"));
 
     TStandardUnprotectProcess unknown(14, 9); // ids swapped: neither is of its kind
-    const WorkerResult refused = unknown.Execute(Inputs(2, Path(QStringLiteral("sealed")), Path(QStringLiteral("y"))));
+    const WorkerResult refused
+        = unknown.Execute(Inputs(2, Path(QStringLiteral("sealed")), Path(QStringLiteral("y"))));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, QStringLiteral("No cipher is selected"));
     EXPECT_FALSE(unknown.ProcessResult);
@@ -128,7 +131,8 @@ TEST_F(Workers, TheEngineRunsThemForKindsOneAndTwo)
     settings.SetHashIndex(2);
     engine.SetHooks(hooks);
     QStringList failures;
-    QObject::connect(&engine, &ProcessEngine::ProcessFailed, [&](const QString& message) { failures << message; });
+    QObject::connect(
+        &engine, &ProcessEngine::ProcessFailed, [&](const QString& message) { failures << message; });
 
     const QByteArray plain = PatternBytes(5);
     state.ProcessKind = kStandardEncrypt;
