@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace vantry::gui {
@@ -37,9 +38,9 @@ void RestoreDefaultCursor()
 QPixmap StatusPixmap(TStandardEncriptingForm::StatusPicture picture)
 {
     using P = TStandardEncriptingForm::StatusPicture;
-    const QColor colour = picture == P::Ready     ? QColor(70, 200, 110)
-                          : picture == P::Waiting ? QColor(235, 180, 60)
-                                                  : QColor(210, 70, 70);
+    const QColor colour = picture == P::Ready ? QColor(70, 200, 110)
+        : picture == P::Waiting               ? QColor(235, 180, 60)
+                                              : QColor(210, 70, 70);
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -49,9 +50,9 @@ QPixmap StatusPixmap(TStandardEncriptingForm::StatusPicture picture)
     painter.drawEllipse(QRectF(2, 2, 20, 20));
     painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (picture == P::Ready)
-        painter.drawPolyline(QPolygonF({QPointF(7, 12.5), QPointF(10.5, 16), QPointF(17, 8.5)}));
+        painter.drawPolyline(QPolygonF({ QPointF(7, 12.5), QPointF(10.5, 16), QPointF(17, 8.5) }));
     else if (picture == P::Waiting)
-        painter.drawPolyline(QPolygonF({QPointF(12, 7), QPointF(12, 12), QPointF(15.5, 14.5)}));
+        painter.drawPolyline(QPolygonF({ QPointF(12, 7), QPointF(12, 12), QPointF(15.5, 14.5) }));
     else
         painter.drawLine(QPointF(8, 12), QPointF(16, 12));
     return pixmap;
@@ -75,45 +76,47 @@ QLabel* Value(const QString& name)
 } // namespace
 
 TStandardEncriptingForm::TStandardEncriptingForm(QWidget* parent, const QString& settingsPath)
-    : QDialog(parent), settings_(std::make_unique<core::StandardCipherSettings>(settingsPath))
+    : QDialog(parent)
+    , settings_(std::make_unique<core::StandardCipherSettings>(settingsPath))
 {
     setWindowTitle(QStringLiteral("Standard Encripting Settings"));
     setObjectName(QStringLiteral("StandardEncriptingForm"));
     fileChooser_ = [this](int purpose) {
         // The file manager dialog takes this over with purposes 10 and 11.
         FileChoice choice;
-        const QString path =
-            purpose == 10 ? QFileDialog::getOpenFileName(this, QStringLiteral("Select file"), SourceFileEdit->text())
-                          : QFileDialog::getSaveFileName(this, QStringLiteral("Load file"), TargetFileEdit->text(),
-                                                         QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+        const QString path = purpose == 10
+            ? QFileDialog::getOpenFileName(this, QStringLiteral("Select file"), SourceFileEdit->text())
+            : QFileDialog::getSaveFileName(this, QStringLiteral("Load file"), TargetFileEdit->text(),
+                QString(), nullptr, QFileDialog::DontConfirmOverwrite);
         if (!path.isEmpty()) {
             const QFileInfo info(path);
-            choice = {true, info.absolutePath(), info.fileName()};
+            choice = { true, info.absolutePath(), info.fileName() };
         }
         return choice;
     };
 
     EncriptFileAction = MakeAction(QStringLiteral("EncriptFileAction"), QStringLiteral("Encrypt File"),
-                                   &TStandardEncriptingForm::EncriptFileActionExecute);
+        &TStandardEncriptingForm::EncriptFileActionExecute);
     DecriptFileAction = MakeAction(QStringLiteral("DecriptFileAction"), QStringLiteral("Decrypt File"),
-                                   &TStandardEncriptingForm::DecriptFileActionExecute);
-    NewTestAction =
-        MakeAction(QStringLiteral("NewTestAction"), QStringLiteral("New test"), &TStandardEncriptingForm::NewTestActionExecute);
-    SelectSourceFileAction = MakeAction(QStringLiteral("SelectSourceFileAction"), QStringLiteral("Select source file ..."),
-                                        &TStandardEncriptingForm::SelectSourceFileActionExecute);
-    SelectTargetFileAction = MakeAction(QStringLiteral("SelectTargetFileAction"), QStringLiteral("Select target file ..."),
-                                        &TStandardEncriptingForm::SelectTargetFileActionExecute);
-    LoadEncryptionSettingsAction =
-        MakeAction(QStringLiteral("LoadEncryptionSettingsAction"), QStringLiteral("Load encryption settings"),
-                   &TStandardEncriptingForm::LoadEncryptionSettingsActionExecute);
+        &TStandardEncriptingForm::DecriptFileActionExecute);
+    NewTestAction = MakeAction(QStringLiteral("NewTestAction"), QStringLiteral("New test"),
+        &TStandardEncriptingForm::NewTestActionExecute);
+    SelectSourceFileAction = MakeAction(QStringLiteral("SelectSourceFileAction"),
+        QStringLiteral("Select source file ..."), &TStandardEncriptingForm::SelectSourceFileActionExecute);
+    SelectTargetFileAction = MakeAction(QStringLiteral("SelectTargetFileAction"),
+        QStringLiteral("Select target file ..."), &TStandardEncriptingForm::SelectTargetFileActionExecute);
+    LoadEncryptionSettingsAction = MakeAction(QStringLiteral("LoadEncryptionSettingsAction"),
+        QStringLiteral("Load encryption settings"),
+        &TStandardEncriptingForm::LoadEncryptionSettingsActionExecute);
     SaveEncryptionSettingsAction = new QAction(QStringLiteral("Save encryption settings"), this);
     SaveEncryptionSettingsAction->setObjectName(QStringLiteral("SaveEncryptionSettingsAction"));
-    connect(SaveEncryptionSettingsAction, &QAction::triggered, this, [this] { SaveEncryptionSettingsActionExecute(); });
+    connect(SaveEncryptionSettingsAction, &QAction::triggered, this,
+        [this] { SaveEncryptionSettingsActionExecute(); });
     addAction(SaveEncryptionSettingsAction);
 
     auto* halves = new QHBoxLayout;
-    halves->addWidget(BuildTestSettings(), 1);
-    halves->addWidget(BuildMechanismSettings(), 1);
+    halves->addWidget(BuildTestSettings(), 3);
+    halves->addWidget(BuildMechanismSettings(), 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(halves, 1);
     layout->addWidget(BuildBottomBar());
@@ -124,11 +127,11 @@ TStandardEncriptingForm::TStandardEncriptingForm(QWidget* parent, const QString&
         HashList->addItem(name);
     if (CipherList->count() == 0 || HashList->count() == 0) {
         Prompts().Ask(PromptKind::Error,
-                      CipherList->count() == 0 ? QStringLiteral("No ciphers were found.")
-                                               : QStringLiteral("No hashes were found."),
-                      core::Ok);
-        for (QWidget* control : std::initializer_list<QWidget*>{EncryptFileButton, DecryptFileButton, NewTestButton,
-                                                                 CipherList, HashList})
+            CipherList->count() == 0 ? QStringLiteral("No ciphers were found.")
+                                     : QStringLiteral("No hashes were found."),
+            core::Ok);
+        for (QWidget* control : std::initializer_list<QWidget*> {
+                 EncryptFileButton, DecryptFileButton, NewTestButton, CipherList, HashList })
             control->setEnabled(false);
     } else {
         ShowSelection();
@@ -155,8 +158,8 @@ TStandardEncriptingForm::TStandardEncriptingForm(QWidget* parent, const QString&
 
 TStandardEncriptingForm::~TStandardEncriptingForm() = default;
 
-QAction* TStandardEncriptingForm::MakeAction(const QString& name, const QString& caption,
-                                             void (TStandardEncriptingForm::*handler)())
+QAction* TStandardEncriptingForm::MakeAction(
+    const QString& name, const QString& caption, void (TStandardEncriptingForm::*handler)())
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
@@ -202,6 +205,8 @@ QWidget* TStandardEncriptingForm::BuildTestSettings()
     ResultMemo = new QPlainTextEdit;
     ResultMemo->setObjectName(QStringLiteral("ResultMemo"));
     ResultMemo->setReadOnly(true);
+    // Hashes are long; a report line stays one line.
+    ResultMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     ResultMemo->setTabStopDistance(4 * ResultMemo->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 2);
 
     auto* layout = new QVBoxLayout(group);
@@ -223,7 +228,7 @@ QWidget* TStandardEncriptingForm::BuildMechanismSettings()
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
     ConfirmEdit = new QLineEdit;
     ConfirmEdit->setObjectName(QStringLiteral("ConfirmEdit"));
-    for (QLineEdit* edit : {PasswordEdit, ConfirmEdit}) {
+    for (QLineEdit* edit : { PasswordEdit, ConfirmEdit }) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     }
@@ -244,10 +249,9 @@ QWidget* TStandardEncriptingForm::BuildMechanismSettings()
     BlockSizeLabel = Value(QStringLiteral("BlockSizeLabel"));
     HashSizeLabel = Value(QStringLiteral("HashSizeLabel"));
     CipherModeLabel = Value(QStringLiteral("CipherModeLabel"));
-    const std::pair<const char*, QLabel*> rows[] = {{"Effective key size:", KeySizeLabel},
-                                                    {"Block size:", BlockSizeLabel},
-                                                    {"Hash size:", HashSizeLabel},
-                                                    {"Cipher mode:", CipherModeLabel}};
+    const std::pair<const char*, QLabel*> rows[]
+        = { { "Effective key size:", KeySizeLabel }, { "Block size:", BlockSizeLabel },
+              { "Hash size:", HashSizeLabel }, { "Cipher mode:", CipherModeLabel } };
     int row = 0;
     for (const auto& [caption, value] : rows) {
         grid->addWidget(Caption(QLatin1String(caption)), row, 0);
@@ -276,7 +280,7 @@ QWidget* TStandardEncriptingForm::BuildBottomBar()
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     CancelButton = new QPushButton(QStringLiteral("Cancel"));
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    for (QPushButton* button : {ApplyButton, CancelButton}) {
+    for (QPushButton* button : { ApplyButton, CancelButton }) {
         button->setAutoDefault(false);
         button->setMinimumWidth(96);
     }
@@ -348,8 +352,7 @@ bool TStandardEncriptingForm::PasswordConfirmed()
 {
     if (PasswordEdit->text() == ConfirmEdit->text())
         return true;
-    const core::PromptButton answer = Prompts().Ask(
-        PromptKind::Warning,
+    const core::PromptButton answer = Prompts().Ask(PromptKind::Warning,
         QStringLiteral("The password has not been confirmed.\n\r") + QStringLiteral("Enter a new password?"),
         core::Yes | core::No);
     if (answer != core::Yes)
@@ -370,7 +373,10 @@ void TStandardEncriptingForm::ApplyButtonClick()
     done(QDialog::Accepted);
 }
 
-void TStandardEncriptingForm::CancelButtonClick() { reject(); }
+void TStandardEncriptingForm::CancelButtonClick()
+{
+    reject();
+}
 
 void TStandardEncriptingForm::reject()
 {
@@ -420,47 +426,66 @@ bool TStandardEncriptingForm::RunRoutine(bool encrypt)
     crypto::TDCP_cipher* cipher = settings_->Cipher();
     crypto::TDCP_hash* hash = settings_->Hash();
     if (cipher == nullptr || hash == nullptr) {
-        lastError_ = cipher == nullptr ? QStringLiteral("No cipher is selected") : QStringLiteral("No hash is selected");
+        lastError_ = cipher == nullptr ? QStringLiteral("No cipher is selected")
+                                       : QStringLiteral("No hash is selected");
         return false;
     }
-    const core::WorkerResult result = encrypt ? core::EncryptStandardFile(SourceFile, TargetFile, *cipher, *hash, Password)
-                                              : core::DecryptStandardFile(SourceFile, TargetFile, *cipher, *hash, Password);
+    const core::WorkerResult result = encrypt
+        ? core::EncryptStandardFile(SourceFile, TargetFile, *cipher, *hash, Password)
+        : core::DecryptStandardFile(SourceFile, TargetFile, *cipher, *hash, Password);
     lastError_ = result.error;
     return result.ok;
 }
 
-bool TStandardEncriptingForm::EncriptProcess() { return RunRoutine(true); }
+bool TStandardEncriptingForm::EncriptProcess()
+{
+    return RunRoutine(true);
+}
 
-bool TStandardEncriptingForm::DecriptProcess() { return RunRoutine(false); }
+bool TStandardEncriptingForm::DecriptProcess()
+{
+    return RunRoutine(false);
+}
 
-void TStandardEncriptingForm::EncriptFileActionExecute() { RunTest(true); }
+void TStandardEncriptingForm::EncriptFileActionExecute()
+{
+    RunTest(true);
+}
 
-void TStandardEncriptingForm::DecriptFileActionExecute() { RunTest(false); }
+void TStandardEncriptingForm::DecriptFileActionExecute()
+{
+    RunTest(false);
+}
 
 void TStandardEncriptingForm::RunTest(bool encrypt)
 {
     if (!PasswordConfirmed())
         return;
-    if (ConfirmEdit->text().isEmpty() &&
-        Prompts().Ask(PromptKind::Warning, kNoPasswordEntered + QStringLiteral("Continue?"), core::Yes | core::No) ==
-            core::No)
+    if (ConfirmEdit->text().isEmpty()
+        && Prompts().Ask(
+               PromptKind::Warning, kNoPasswordEntered + QStringLiteral("Continue?"), core::Yes | core::No)
+            == core::No)
         return;
     SourceFile = SourceFileEdit->text();
     TargetFile = TargetFileEdit->text();
     Password = PasswordEdit->text();
-    if (SourceFile.isEmpty() &&
-        Prompts().Ask(PromptKind::Confirmation, QStringLiteral("No source file entered."), core::Yes) == core::Yes)
+    if (SourceFile.isEmpty()
+        && Prompts().Ask(PromptKind::Confirmation, QStringLiteral("No source file entered."), core::Yes)
+            == core::Yes)
         return;
-    if (TargetFile.isEmpty() &&
-        Prompts().Ask(PromptKind::Confirmation, QStringLiteral("No target file entered."), core::Yes) == core::Yes)
+    if (TargetFile.isEmpty()
+        && Prompts().Ask(PromptKind::Confirmation, QStringLiteral("No target file entered."), core::Yes)
+            == core::Yes)
         return;
-    if (Password.isEmpty() &&
-        Prompts().Ask(PromptKind::Warning, kNoPasswordEntered + QStringLiteral("Continue the process?"),
-                      core::Yes | core::No) != core::Yes)
+    if (Password.isEmpty()
+        && Prompts().Ask(PromptKind::Warning, kNoPasswordEntered + QStringLiteral("Continue the process?"),
+               core::Yes | core::No)
+            != core::Yes)
         return;
-    if (QFileInfo::exists(TargetFile) &&
-        Prompts().Ask(PromptKind::Confirmation, QStringLiteral("Output file already exists. Overwrite?"),
-                      core::Yes | core::No) != core::Yes)
+    if (QFileInfo::exists(TargetFile)
+        && Prompts().Ask(PromptKind::Confirmation, QStringLiteral("Output file already exists. Overwrite?"),
+               core::Yes | core::No)
+            != core::Yes)
         return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -469,23 +494,28 @@ void TStandardEncriptingForm::RunTest(bool encrypt)
     const bool ok = encrypt ? EncriptProcess() : DecriptProcess();
     const qint64 elapsed = timer.elapsed();
     QApplication::restoreOverrideCursor();
-    for (const QString& line : core::StandardTestReport(elapsed, SourceFile, TargetFile,
-                                                        [this](const QString& path) { return GetFileHash(path); }))
+    for (const QString& line : core::StandardTestReport(
+             elapsed, SourceFile, TargetFile, [this](const QString& path) { return GetFileHash(path); }))
         ResultMemo->appendPlainText(line);
+    // The reason goes below the report, so a failed run says why.
+    if (!ok)
+        ResultMemo->appendPlainText(QStringLiteral("Error:\t\t\t") + lastError_);
+    // The view follows the cursor: keep it at the start of the last line.
+    ResultMemo->moveCursor(QTextCursor::End);
+    ResultMemo->moveCursor(QTextCursor::StartOfLine);
 
     if (ok) {
         StatusLabel->setText(QStringLiteral("OK"));
         SetStatusPicture(StatusPicture::Ready);
         Prompts().Ask(PromptKind::Information,
-                      encrypt ? QStringLiteral("The file is successfully encrypted.")
-                              : QStringLiteral("The file is successfully decrypted."),
-                      core::Ok);
+            encrypt ? QStringLiteral("The file is successfully encrypted.")
+                    : QStringLiteral("The file is successfully decrypted."),
+            core::Ok);
     } else {
-        // The reason goes below the report, so a failed run says why.
-        ResultMemo->appendPlainText(QStringLiteral("Error:\t\t\t") + lastError_);
         StatusLabel->setText(QStringLiteral("Error"));
         SetStatusPicture(StatusPicture::NotReady);
-        Prompts().Ask(PromptKind::Error, QStringLiteral("An error occurred while processing the file."), core::Ok);
+        Prompts().Ask(
+            PromptKind::Error, QStringLiteral("An error occurred while processing the file."), core::Ok);
     }
 }
 

@@ -23,8 +23,7 @@ namespace vantry::gui {
 class TStandardEncriptingForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TStandardEncriptingForm(
-        QWidget* parent = nullptr,
+    explicit TStandardEncriptingForm(QWidget* parent = nullptr,
         const QString& settingsPath = core::StandardCipherSettings::DefaultSettingsPath());
     ~TStandardEncriptingForm() override;
 
@@ -113,7 +112,8 @@ private:
     QWidget* BuildTestSettings();
     QWidget* BuildMechanismSettings();
     QWidget* BuildBottomBar();
-    QAction* MakeAction(const QString& name, const QString& caption, void (TStandardEncriptingForm::*handler)());
+    QAction* MakeAction(
+        const QString& name, const QString& caption, void (TStandardEncriptingForm::*handler)());
     void ShowSelection();
     void ShowProperties();
     void SetStatusPicture(StatusPicture picture);
