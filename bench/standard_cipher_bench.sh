@@ -29,7 +29,7 @@ run() {
     printf '%-34s %8s s %7s MiB/s %8s KiB peak\n' "$label" "$seconds" "$rate" "$peak"
 }
 
-for pair in rijndael:aes-256-cbc:64:32 twofish:: blowfish:bf-cbc:32:16 rc4:rc4:64:0; do
+for pair in rijndael:aes-256-cbc:64:32 twofish:: blowfish:bf-cbc:32:16 rc4:rc4:32:0; do
     cipher=${pair%%:*}
     rest=${pair#*:}
     peer=${rest%%:*}
