@@ -86,16 +86,16 @@ private slots:
             texts << group->title();
         for (const QPushButton* button : form.findChildren<QPushButton*>())
             texts << button->text();
-        for (const char* caption :
-             {"Test settings", "Soutce File", "Target File", "Encrypt File", "Decrypt File", "New test", "Result",
-              "Encryption mechanism settings", "Select Cipher", "Select Hash", "Enter password", "Confirm password",
-              "Properties", "Effective key size:", "Block size:", "Hash size:", "Cipher mode:", "Status", "Cancel",
-              "Apply"})
+        for (const char* caption : { "Test settings", "Soutce File", "Target File", "Encrypt File",
+                 "Decrypt File", "New test", "Result", "Encryption mechanism settings", "Select Cipher",
+                 "Select Hash", "Enter password", "Confirm password", "Properties", "Effective key size:",
+                 "Block size:", "Hash size:", "Cipher mode:", "Status", "Cancel", "Apply" })
             QVERIFY2(texts.contains(QLatin1String(caption)), caption);
 
         QCOMPARE(Items(form.CipherList), form.Settings().CipherNames());
         QCOMPARE(form.CipherList->count(), 13);
-        QCOMPARE(form.CipherList->itemText(7), QString::fromUtf16(u"Ron\u2019s Code or Rivest\u2019s Cipher 4 [RC-4]"));
+        QCOMPARE(form.CipherList->itemText(7),
+            QString::fromUtf16(u"Ron\u2019s Code or Rivest\u2019s Cipher 4 [RC-4]"));
         QCOMPARE(Items(form.HashList), form.Settings().HashNames());
         QCOMPARE(form.HashList->itemText(9), QStringLiteral("Tiger"));
         QCOMPARE(form.CipherList->currentIndex(), 0);
@@ -120,9 +120,9 @@ private slots:
             const char *key, *block, *hashSize;
         };
         const Case cases[] = {
-            {7, 8, "512 Bits", "N/A", "512 Bits"},
-            {3, 2, "64 Bits", "64 Bits", "128 Bits"},
-            {12, 5, "160 Bits", "128 Bits", "160 Bits"},
+            { 7, 8, "512 Bits", "N/A", "512 Bits" },
+            { 3, 2, "64 Bits", "64 Bits", "128 Bits" },
+            { 12, 5, "160 Bits", "128 Bits", "160 Bits" },
         };
         for (const Case& c : cases) {
             Choose(form.CipherList, c.cipher);
@@ -168,10 +168,10 @@ private slots:
         QSignalSpy enabled(&form, &TStandardEncriptingForm::StandardPasswordEnabled);
         form.PasswordEdit->setText(QStringLiteral("first"));
         form.ConfirmEdit->setText(QStringLiteral("frist"));
-        prompter.answers = {core::Yes};
+        prompter.answers = { core::Yes };
         form.ApplyButton->click();
         QCOMPARE(prompter.asked,
-                 QStringList{QStringLiteral("The password has not been confirmed.\n\rEnter a new password?")});
+            QStringList { QStringLiteral("The password has not been confirmed.\n\rEnter a new password?") });
         QCOMPARE(prompter.kinds.front(), core::PromptKind::Warning);
         QCOMPARE(form.PasswordEdit->text(), QString());
         QCOMPARE(form.ConfirmEdit->text(), QString());
@@ -182,7 +182,7 @@ private slots:
 
         form.PasswordEdit->setText(QStringLiteral("first"));
         form.ConfirmEdit->setText(QStringLiteral("frist"));
-        prompter.answers = {core::No};
+        prompter.answers = { core::No };
         form.ApplyButton->click();
         QCOMPARE(prompter.asked.size(), 2);
         QCOMPARE(form.PasswordEdit->text(), QStringLiteral("first"));
@@ -222,12 +222,12 @@ private slots:
         QString chosen = QStringLiteral("plain.txt");
         form.SetFileChooser([&](int purpose) {
             purposes << purpose;
-            return TStandardEncriptingForm::FileChoice{true, dir->path(), chosen};
+            return TStandardEncriptingForm::FileChoice { true, dir->path(), chosen };
         });
         form.SelectSourceFileAction->trigger();
         chosen = QStringLiteral("sealed.bin");
         form.SelectTargetFileAction->trigger();
-        QCOMPARE(purposes, (QList<int>{10, 11}));
+        QCOMPARE(purposes, (QList<int> { 10, 11 }));
         QCOMPARE(form.SourceFileEdit->text(), Path(QStringLiteral("plain.txt")));
         QCOMPARE(form.TargetFileEdit->text(), Path(QStringLiteral("sealed.bin")));
         QCOMPARE(form.CurrentStatusPicture(), Picture::Waiting);
@@ -235,7 +235,7 @@ private slots:
         form.ConfirmEdit->setText(QStringLiteral("bench"));
 
         form.EncryptFileButton->click();
-        QCOMPARE(prompter.asked, QStringList{QStringLiteral("The file is successfully encrypted.")});
+        QCOMPARE(prompter.asked, QStringList { QStringLiteral("The file is successfully encrypted.") });
         QCOMPARE(prompter.kinds.back(), core::PromptKind::Information);
         QCOMPARE(form.StatusLabel->text(), QStringLiteral("OK"));
         QCOMPARE(form.CurrentStatusPicture(), Picture::Ready);
@@ -244,13 +244,15 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("^Execution time:\t\t\\d\\d:\\d\\d:\\d\\d\\.\\d{3} ms$"))
                      .match(lines[0])
                      .hasMatch(),
-                 qPrintable(lines[0]));
+            qPrintable(lines[0]));
         QCOMPARE(lines[1], QString());
         QCOMPARE(lines[2], QStringLiteral("Source file size:\t\t5000 Bytes"));
-        QCOMPARE(lines[3], QStringLiteral("Source file hash:\t\t") + form.GetFileHash(Path(QStringLiteral("plain.txt"))));
+        QCOMPARE(lines[3],
+            QStringLiteral("Source file hash:\t\t") + form.GetFileHash(Path(QStringLiteral("plain.txt"))));
         QCOMPARE(lines[4], QString());
         QCOMPARE(lines[5], QStringLiteral("Target file size:\t\t5024 Bytes"));
-        QCOMPARE(lines[6], QStringLiteral("Target file hash:\t\t") + form.GetFileHash(Path(QStringLiteral("sealed.bin"))));
+        QCOMPARE(lines[6],
+            QStringLiteral("Target file hash:\t\t") + form.GetFileHash(Path(QStringLiteral("sealed.bin"))));
         QCOMPARE(form.GetFileHash(Path(QStringLiteral("sealed.bin"))).size(), 64);
 
         form.SourceFileEdit->setText(Path(QStringLiteral("sealed.bin")));
@@ -264,7 +266,7 @@ private slots:
         QCOMPARE(lines[12], QStringLiteral("Target file size:\t\t5000 Bytes"));
 
         // The same run again asks before it overwrites; No runs nothing.
-        prompter.answers = {core::No};
+        prompter.answers = { core::No };
         form.DecryptFileButton->click();
         QCOMPARE(prompter.asked.back(), QStringLiteral("Output file already exists. Overwrite?"));
         QCOMPARE(prompter.kinds.back(), core::PromptKind::Confirmation);
@@ -273,16 +275,18 @@ private slots:
         // What the window writes, the routines of the process pipeline read.
         form.Settings().SetCipherIndex(0);
         form.Settings().SetHashIndex(0);
-        QVERIFY(core::DecryptStandardFile(Path(QStringLiteral("sealed.bin")), Path(QStringLiteral("again.txt")),
-                                          *form.Settings().Cipher(), *form.Settings().Hash(), QStringLiteral("bench"))
-                    .ok);
+        QVERIFY(
+            core::DecryptStandardFile(Path(QStringLiteral("sealed.bin")), Path(QStringLiteral("again.txt")),
+                *form.Settings().Cipher(), *form.Settings().Hash(), QStringLiteral("bench"))
+                .ok);
         QCOMPARE(Read(Path(QStringLiteral("again.txt"))), plain);
 
         if (qEnvironmentVariableIsSet("VANTRY_SHOT_DIR")) {
             form.resize(980, 520);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            form.grab().save(qEnvironmentVariable("VANTRY_SHOT_DIR") + QStringLiteral("/standard_encripting.png"));
+            form.grab().save(
+                qEnvironmentVariable("VANTRY_SHOT_DIR") + QStringLiteral("/standard_encripting.png"));
         }
 
         form.NewTestButton->click();
@@ -300,16 +304,20 @@ private slots:
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QStringList>("asked");
         const QString noPassword = QStringLiteral("No password entered.\n\r");
-        QTest::newRow("no source") << QString() << QStringLiteral("t") << QStringLiteral("pw") << QList<int>{}
-                                   << QStringList{QStringLiteral("No source file entered.")};
-        QTest::newRow("no target") << QStringLiteral("plain") << QString() << QStringLiteral("pw") << QList<int>{}
-                                   << QStringList{QStringLiteral("No target file entered.")};
-        QTest::newRow("no password, stop") << QStringLiteral("plain") << QStringLiteral("t") << QString()
-                                           << QList<int>{core::No}
-                                           << QStringList{noPassword + QStringLiteral("Continue?")};
+        QTest::newRow("no source") << QString() << QStringLiteral("t") << QStringLiteral("pw")
+                                   << QList<int> {}
+                                   << QStringList { QStringLiteral("No source file entered.") };
+        QTest::newRow("no target") << QStringLiteral("plain") << QString() << QStringLiteral("pw")
+                                   << QList<int> {}
+                                   << QStringList { QStringLiteral("No target file entered.") };
+        QTest::newRow("no password, stop")
+            << QStringLiteral("plain") << QStringLiteral("t") << QString() << QList<int> { core::No }
+            << QStringList { noPassword + QStringLiteral("Continue?") };
         QTest::newRow("no password, go on, then stop")
-            << QStringLiteral("plain") << QStringLiteral("t") << QString() << QList<int>{core::Yes, core::No}
-            << QStringList{noPassword + QStringLiteral("Continue?"), noPassword + QStringLiteral("Continue the process?")};
+            << QStringLiteral("plain") << QStringLiteral("t") << QString()
+            << QList<int> { core::Yes, core::No }
+            << QStringList { noPassword + QStringLiteral("Continue?"),
+                   noPassword + QStringLiteral("Continue the process?") };
     }
 
     void TheTestBenchAsksBeforeItRuns()
@@ -342,7 +350,8 @@ private slots:
         form.PasswordEdit->setText(QStringLiteral("pw"));
         form.ConfirmEdit->setText(QStringLiteral("pw"));
         form.EncryptFileButton->click();
-        QCOMPARE(prompter.asked, QStringList{QStringLiteral("An error occurred while processing the file.")});
+        QCOMPARE(
+            prompter.asked, QStringList { QStringLiteral("An error occurred while processing the file.") });
         QCOMPARE(prompter.kinds.back(), core::PromptKind::Error);
         QCOMPARE(form.StatusLabel->text(), QStringLiteral("Error"));
         QCOMPARE(form.CurrentStatusPicture(), Picture::NotReady);
@@ -350,7 +359,8 @@ private slots:
         QCOMPARE(lines.size(), 8);
         QCOMPARE(lines[2], QStringLiteral("Source file size:\t\t-1 Bytes"));
         QCOMPARE(lines[5], QStringLiteral("Target file size:\t\t-1 Bytes"));
-        QVERIFY2(lines[7].startsWith(QStringLiteral("Error:")) && lines[7].contains(missing), qPrintable(lines[7]));
+        QVERIFY2(lines[7].startsWith(QStringLiteral("Error:")) && lines[7].contains(missing),
+            qPrintable(lines[7]));
     }
 
 private:
