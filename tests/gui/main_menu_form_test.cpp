@@ -11,18 +11,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGroupBox>
-#include <QMenu>
-#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace vantry;
 
@@ -82,6 +85,17 @@ private:
             }(),
             5000);
     }
+    // A folder chosen in the tree: a mouse press first when chosen by mouse.
+    void ChooseInTree(const QString& folder, bool byMouse)
+    {
+        if (byMouse)
+            form->ShellTreeMousePressed();
+        auto* model = qobject_cast<QFileSystemModel*>(form->ShellTree->model());
+        form->ShellTree->setCurrentIndex(model->index(folder));
+        QCOMPARE(form->DirectoryLabel->text(), folder);
+    }
+    int HistoryRows() const { return data->RowCount(core::RecordTable::HistoryDataSet); }
+
     void RunProcess()
     {
         CloseResultWindowWhenShown(*information);
@@ -102,10 +116,11 @@ private slots:
         engine = std::make_unique<core::ProcessEngine>(*state);
         fileManager = std::make_unique<gui::TLocalFile>(nullptr, nullptr, *state);
         settings = std::make_unique<gui::TSystemSettingsForm>(nullptr, fileManager.get(), *state, docs);
-        standard = std::make_unique<gui::TStandardEncriptingForm>(nullptr, docs + QStringLiteral("/Vantry/System/DAV.ini"));
+        standard = std::make_unique<gui::TStandardEncriptingForm>(
+            nullptr, docs + QStringLiteral("/Vantry/System/DAV.ini"));
         information = std::make_unique<gui::TInformationForm>();
-        form = std::make_unique<gui::TMainMenuForm>(
-            gui::MainWindowParts{*state, *data, *engine, *settings, *standard, *fileManager, *information});
+        form = std::make_unique<gui::TMainMenuForm>(gui::MainWindowParts {
+            *state, *data, *engine, *settings, *standard, *fileManager, *information });
         form->show();
         form->FirstShow();
     }
@@ -139,7 +154,8 @@ private slots:
         const QString folder = docs + QStringLiteral("/work");
         Write(QStringLiteral("work/a.txt"), plain);
         state->KeyFilePath = Write(QStringLiteral("key.bin"), "0123456789abcdef");
-        for (const std::uint16_t method : {core::kStandardCipherMethod, core::kPasswordMethod, core::kKeyFileMethod}) {
+        for (const std::uint16_t method :
+            { core::kStandardCipherMethod, core::kPasswordMethod, core::kKeyFileMethod }) {
             state->ProcessMethod = method;
             form->EncriptReadyActionExecute();
             SelectInFolder(folder, QStringLiteral("a.txt"));
@@ -210,9 +226,80 @@ private slots:
         QCOMPARE(information->ResultLabel->text(), QStringLiteral("The selected folder were encrypted."));
         QVERIFY(QFileInfo::exists(state->EncryptedFolder + QStringLiteral("Sub/a.txt")));
         QVERIFY2(QFileInfo::exists(state->EncryptedFolder + QStringLiteral("Sub/x/b.txt")),
-                 qPrintable(form->DebugMemo->toPlainText()));
+            qPrintable(form->DebugMemo->toPlainText()));
         QCOMPARE(form->EncryptFilesNo->text(), QStringLiteral("2"));
         QCOMPARE(data->RowCount(core::RecordTable::FilesDataSet), 0);
+    }
+
+    void folderRunKeepsItsTargetsWhenTheUserBrowsesAway()
+    {
+        state->ProcessMethod = core::kPasswordMethod;
+        for (int i = 0; i < 6; ++i)
+            Write(QStringLiteral("tree/Sub/d%1/f.txt").arg(i), "F");
+        form->EncriptReadyActionExecute();
+        SelectInFolder(docs + QStringLiteral("/tree"), QStringLiteral("Sub"));
+        form->PasswordEdit->setText(QStringLiteral("pw"));
+        bool browsed = false;
+        connect(engine.get(), &core::ProcessEngine::ProcessStarted, form.get(), [&] {
+            if (!browsed)
+                ChooseInTree(docs, true);
+            browsed = true;
+        });
+        RunProcess();
+        QVERIFY(browsed);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(QFileInfo::exists(state->EncryptedFolder + QStringLiteral("Sub/d%1/f.txt").arg(i)),
+                qPrintable(form->DebugMemo->toPlainText()));
+    }
+
+    void backAndForwardWalkTheFoldersChosenByMouse()
+    {
+        form->RefreshActionExecute();
+        QCOMPARE(HistoryRows(), 0);
+        QStringList folders;
+        for (const char* name : { "one", "two", "three" }) {
+            folders << docs + QLatin1Char('/') + QLatin1String(name);
+            QDir().mkpath(folders.last());
+            ChooseInTree(folders.last(), true);
+        }
+        QCOMPARE(HistoryRows(), 3);
+
+        form->BackActionExecute();
+        form->BackActionExecute();
+        QCOMPARE(form->DirectoryLabel->text(), folders[0]);
+        form->BackActionExecute();
+        QCOMPARE(form->DirectoryLabel->text(), folders[0]);
+        form->ForwardActionExecute();
+        QCOMPARE(form->DirectoryLabel->text(), folders[1]);
+        QCOMPARE(form->ShownFolder(), folders[1]);
+        QCOMPARE(HistoryRows(), 3);
+
+        // Chosen by keyboard after a move: not recorded until the next mouse press.
+        ChooseInTree(folders[2], false);
+        QCOMPARE(HistoryRows(), 3);
+        ChooseInTree(docs, true);
+        QCOMPARE(HistoryRows(), 4);
+
+        // A folder gone from disk is skipped silently: the window stays where it was.
+        QDir(folders[0]).removeRecursively();
+        form->BackActionExecute();
+        form->BackActionExecute();
+        QCOMPARE(form->DirectoryLabel->text(), folders[1]);
+        form->BackActionExecute();
+        QCOMPARE(form->DirectoryLabel->text(), folders[1]);
+    }
+
+    void standardSettingsPasswordIsOfferedAfterApply()
+    {
+        QVERIFY(!form->UseStabdardPassword->isEnabled());
+        standard->PasswordEdit->setText(QStringLiteral("confirmed pw"));
+        standard->ConfirmEdit->setText(QStringLiteral("confirmed pw"));
+        standard->ApplyButtonClick();
+        QVERIFY(form->UseStabdardPassword->isEnabled());
+        form->UseStabdardPassword->setChecked(true);
+        QCOMPARE(form->PasswordEdit->text(), QStringLiteral("confirmed pw"));
+        form->UseStabdardPassword->setChecked(false);
+        QVERIFY(form->PasswordEdit->text().isEmpty());
     }
 
     void clearInformationResetsWithoutAsking()

@@ -9,7 +9,8 @@
 
 namespace vantry::gui {
 
-TInformationForm::TInformationForm(QWidget* parent) : QDialog(parent)
+TInformationForm::TInformationForm(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("InformationForm"));
     setWindowTitle(QStringLiteral("Information"));
@@ -30,6 +31,9 @@ TInformationForm::TInformationForm(QWidget* parent) : QDialog(parent)
     layout->addWidget(close, 0, Qt::AlignRight);
 }
 
-void TInformationForm::Execute() { exec(); }
+void TInformationForm::Execute()
+{
+    exec();
+}
 
 } // namespace vantry::gui

@@ -18,10 +18,10 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
@@ -32,7 +32,10 @@
 
 namespace vantry::gui {
 
-QString TMainMenuForm::ShownFolder() const { return listModel_->rootPath(); }
+QString TMainMenuForm::ShownFolder() const
+{
+    return listModel_->rootPath();
+}
 
 void TMainMenuForm::ShowFolder(const QString& folder)
 {
@@ -59,7 +62,10 @@ void TMainMenuForm::SelectItem(const QString& name)
     LocalFileList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
-QString TMainMenuForm::SelectedPath() const { return parts_.state.SourcePath; }
+QString TMainMenuForm::SelectedPath() const
+{
+    return parts_.state.SourcePath;
+}
 
 void TMainMenuForm::ShellTreeChange(const QString& folder)
 {
@@ -73,7 +79,26 @@ void TMainMenuForm::ShellTreeChange(const QString& folder)
         history_.AddFolder(folder);
 }
 
-void TMainMenuForm::ShellTreeMousePressed() { HistoryProcess = false; }
+void TMainMenuForm::KeepTreeOnShownFolder()
+{
+    const QString shown = DirectoryLabel->text();
+    const QModelIndex current = ShellTree->currentIndex();
+    if (shown.isEmpty() || (current.isValid() && treeModel_->filePath(current) == shown))
+        return;
+    if (!QFileInfo(shown).isDir()) {
+        // The shown folder itself is gone: follow the tree to where it moved.
+        if (current.isValid())
+            ShellTreeChange(treeModel_->filePath(current));
+        return;
+    }
+    const QSignalBlocker blocker(ShellTree->selectionModel());
+    ShellTree->setCurrentIndex(treeModel_->index(shown));
+}
+
+void TMainMenuForm::ShellTreeMousePressed()
+{
+    HistoryProcess = false;
+}
 
 void TMainMenuForm::GoToFolderLikeBack(const QString& folder)
 {
@@ -126,8 +151,8 @@ void TMainMenuForm::CreateNewFolderActionExecute()
 
 void TMainMenuForm::RenameSelectedActionExecute()
 {
-    if (parts_.state.SelectedType == QStringLiteral("Local Disk") ||
-        parts_.state.SelectedType == QStringLiteral("System Folder"))
+    if (parts_.state.SelectedType == QStringLiteral("Local Disk")
+        || parts_.state.SelectedType == QStringLiteral("System Folder"))
         return;
     QAbstractItemView* view = qobject_cast<QAbstractItemView*>(listStack_->currentWidget());
     const QModelIndex current = view->currentIndex();
@@ -139,14 +164,14 @@ void TMainMenuForm::DeleteSelectedActionExecute()
 {
     core::ProcessState& state = parts_.state;
     DebugLine(QStringLiteral("Permanent delete command for ") + state.SourcePath);
-    if (state.SelectedType == QStringLiteral("Local Disk") || state.SelectedType == QStringLiteral("System Folder") ||
-        state.SourcePath.isEmpty())
+    if (state.SelectedType == QStringLiteral("Local Disk")
+        || state.SelectedType == QStringLiteral("System Folder") || state.SourcePath.isEmpty())
         return;
     LocalFileList->setSelectionMode(QAbstractItemView::SingleSelection);
     const bool folder = state.SelectedType == QStringLiteral("File folder");
     const QString question = (folder ? QStringLiteral("All files in selected folder will be deleted.\n\r")
-                                     : QStringLiteral("The file will be permanently deleted.\n\r")) +
-                             QStringLiteral("Please confirm the action.");
+                                     : QStringLiteral("The file will be permanently deleted.\n\r"))
+        + QStringLiteral("Please confirm the action.");
     if (Prompts().Ask(core::PromptKind::Warning, question, core::Yes | core::Abort) == core::Yes) {
         try {
             const QFileInfo info(state.SourcePath);
@@ -174,9 +199,9 @@ void TMainMenuForm::SearchFileActionExecute()
 {
     PageControl->setCurrentIndex(1);
     const QString pattern = SearchFileEdit->text().trimmed();
-    listModel_->setNameFilters({pattern.isEmpty() || pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern});
+    listModel_->setNameFilters(
+        { pattern.isEmpty() || pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern });
 }
-
 
 void TMainMenuForm::LoadProcessInfoActionExecute()
 {
@@ -295,17 +320,17 @@ void TMainMenuForm::CheckVolumes()
     const QList<QStorageInfo> now = QStorageInfo::mountedVolumes();
     auto contains = [](const QList<QStorageInfo>& list, const QStorageInfo& volume) {
         return std::any_of(list.begin(), list.end(),
-                           [&](const QStorageInfo& v) { return v.rootPath() == volume.rootPath(); });
+            [&](const QStorageInfo& v) { return v.rootPath() == volume.rootPath(); });
     };
     QString text;
     for (const QStorageInfo& volume : now)
         if (!contains(volumes_, volume))
-            text = QStringLiteral("New device added [ ") + volume.rootPath() + QStringLiteral(" ]") + QLatin1Char('\r') +
-                   QStringLiteral("Terminate application?");
+            text = QStringLiteral("New device added [ ") + volume.rootPath() + QStringLiteral(" ]")
+                + QLatin1Char('\r') + QStringLiteral("Terminate application?");
     for (const QStorageInfo& volume : volumes_)
         if (!contains(now, volume))
-            text = QStringLiteral("External USB ejected [ ") + volume.rootPath() + QStringLiteral(" ]") +
-                   QLatin1Char('\r') + QStringLiteral("Terminate application?");
+            text = QStringLiteral("External USB ejected [ ") + volume.rootPath() + QStringLiteral(" ]")
+                + QLatin1Char('\r') + QStringLiteral("Terminate application?");
     volumes_ = now;
     if (text.isEmpty())
         return;

@@ -3,6 +3,7 @@
 #include "gui/info/app_pictures.h"
 #include "gui/main/information_form.h"
 #include "gui/settings/indicator_lamp.h"
+#include "gui/standard/standard_encripting_form.h"
 
 #include "core/engine/debug_line.h"
 #include "core/records/record_table_model.h"
@@ -43,7 +44,11 @@ namespace {
 // Lets the main window learn of mouse presses in the folder tree.
 class PressWatcher : public QObject {
 public:
-    PressWatcher(QObject* parent, std::function<void()> pressed) : QObject(parent), pressed_(std::move(pressed)) { }
+    PressWatcher(QObject* parent, std::function<void()> pressed)
+        : QObject(parent)
+        , pressed_(std::move(pressed))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -57,7 +62,8 @@ private:
     std::function<void()> pressed_;
 };
 
-QAction* MakeAction(QObject* parent, const QString& name, const QString& text, const QKeySequence& shortcut = {})
+QAction* MakeAction(
+    QObject* parent, const QString& name, const QString& text, const QKeySequence& shortcut = {})
 {
     auto* action = new QAction(text, parent);
     action->setObjectName(name);
@@ -69,7 +75,9 @@ QAction* MakeAction(QObject* parent, const QString& name, const QString& text, c
 } // namespace
 
 TMainMenuForm::TMainMenuForm(MainWindowParts parts, QWidget* parent)
-    : QMainWindow(parent), parts_(parts), history_(parts.data)
+    : QMainWindow(parent)
+    , parts_(parts)
+    , history_(parts.data)
 {
     setObjectName(QStringLiteral("MainMenuForm"));
     setWindowTitle(QStringLiteral("Vantry"));
@@ -99,82 +107,88 @@ TMainMenuForm::~TMainMenuForm() = default;
 
 void TMainMenuForm::BuildActions()
 {
-    CreateNewFolderAction = MakeAction(this, QStringLiteral("CreateNewFolderAction"), QStringLiteral("Create new folder ..."),
-                                       QKeySequence(Qt::CTRL | Qt::Key_N));
-    RenameSelectedAction = MakeAction(this, QStringLiteral("RenameSelectedAction"), QStringLiteral("Rename selected ..."),
-                                      QKeySequence(Qt::CTRL | Qt::Key_R));
-    PrepeaToSearchAction = MakeAction(this, QStringLiteral("PrepeaToSearchAction"), QStringLiteral("Search file ..."),
-                                      QKeySequence(Qt::CTRL | Qt::Key_F));
+    CreateNewFolderAction = MakeAction(this, QStringLiteral("CreateNewFolderAction"),
+        QStringLiteral("Create new folder ..."), QKeySequence(Qt::CTRL | Qt::Key_N));
+    RenameSelectedAction = MakeAction(this, QStringLiteral("RenameSelectedAction"),
+        QStringLiteral("Rename selected ..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    PrepeaToSearchAction = MakeAction(this, QStringLiteral("PrepeaToSearchAction"),
+        QStringLiteral("Search file ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     ReportAction = MakeAction(this, QStringLiteral("ReportAction"), QStringLiteral("Process report ..."),
-                              QKeySequence(Qt::CTRL | Qt::Key_P));
+        QKeySequence(Qt::CTRL | Qt::Key_P));
     ClearInformationAction = MakeAction(this, QStringLiteral("ClearInformationAction"),
-                                        QStringLiteral("Clear information ..."), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    DeleteSelectedAction = MakeAction(this, QStringLiteral("DeleteSelectedAction"), QStringLiteral("Delete permanently ..."),
-                                      QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Delete));
-    ExitAction = MakeAction(this, QStringLiteral("ExitAction"), QStringLiteral("Exit ..."), QKeySequence(Qt::CTRL | Qt::Key_X));
-    ControlPanelVisible = MakeAction(this, QStringLiteral("ControlPanelVisible"), QStringLiteral("Control panel visible"));
-    CipherInformationVisible = MakeAction(this, QStringLiteral("CipherInformationVisible"),
-                                          QStringLiteral("Cipher and hash information"));
-    for (QAction* toggle : {ControlPanelVisible, CipherInformationVisible}) {
+        QStringLiteral("Clear information ..."), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    DeleteSelectedAction = MakeAction(this, QStringLiteral("DeleteSelectedAction"),
+        QStringLiteral("Delete permanently ..."), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Delete));
+    ExitAction = MakeAction(
+        this, QStringLiteral("ExitAction"), QStringLiteral("Exit ..."), QKeySequence(Qt::CTRL | Qt::Key_X));
+    ControlPanelVisible
+        = MakeAction(this, QStringLiteral("ControlPanelVisible"), QStringLiteral("Control panel visible"));
+    CipherInformationVisible = MakeAction(
+        this, QStringLiteral("CipherInformationVisible"), QStringLiteral("Cipher and hash information"));
+    for (QAction* toggle : { ControlPanelVisible, CipherInformationVisible }) {
         toggle->setCheckable(true);
         toggle->setChecked(true);
     }
     ViewAsIcon = MakeAction(this, QStringLiteral("ViewAsIcon"), QStringLiteral("File list as icon"));
     ViewAsList = MakeAction(this, QStringLiteral("ViewAsList"), QStringLiteral("File list as list"));
     ViewAsReport = MakeAction(this, QStringLiteral("ViewAsReport"), QStringLiteral("File list as report"));
-    ViewAsSmallIcon = MakeAction(this, QStringLiteral("ViewAsSmallIcon"), QStringLiteral("File list as small icon"));
-    DebugInformationSwitch = MakeAction(this, QStringLiteral("DebugInformationSwitch"), QStringLiteral("Debug information ON"));
+    ViewAsSmallIcon
+        = MakeAction(this, QStringLiteral("ViewAsSmallIcon"), QStringLiteral("File list as small icon"));
+    DebugInformationSwitch
+        = MakeAction(this, QStringLiteral("DebugInformationSwitch"), QStringLiteral("Debug information ON"));
     TextEditorAction = MakeAction(this, QStringLiteral("TextEditorAction"), QStringLiteral("Text editor ..."),
-                                  QKeySequence(Qt::CTRL | Qt::Key_T));
+        QKeySequence(Qt::CTRL | Qt::Key_T));
     OutlookAction = MakeAction(this, QStringLiteral("OutlookAction"), QStringLiteral("Mail messages ..."),
-                               QKeySequence(Qt::ALT | Qt::Key_M));
-    CreatePackageAction = MakeAction(this, QStringLiteral("CreatePackageAction"), QStringLiteral("File package ..."),
-                                     QKeySequence(Qt::ALT | Qt::Key_P));
-    StandardEncryptionSettingsAction =
-        MakeAction(this, QStringLiteral("StandardEncryptionSettingsAction"), QStringLiteral("Cipher and hash settings ..."),
-                   QKeySequence(Qt::ALT | Qt::Key_E));
-    SystemSettingsAction = MakeAction(this, QStringLiteral("SystemSettingsAction"), QStringLiteral("System settings ..."),
-                                      QKeySequence(Qt::ALT | Qt::Key_S));
-    EncriptReadyAction = MakeAction(this, QStringLiteral("EncriptReadyAction"), QStringLiteral("File encryption mode ..."),
-                                    QKeySequence(Qt::Key_F9));
-    DecriptReadyAction = MakeAction(this, QStringLiteral("DecriptReadyAction"), QStringLiteral("File decryption mode ..."),
-                                    QKeySequence(Qt::Key_F10));
-    StartProcessAction = MakeAction(this, QStringLiteral("StartProcessAction"), QStringLiteral("Start process ..."),
-                                    QKeySequence(Qt::Key_F12));
-    CancelProcessAction = MakeAction(this, QStringLiteral("CancelProcessAction"), QStringLiteral("Stop process ..."),
-                                     QKeySequence(Qt::Key_Escape));
-    HelpInformation = MakeAction(this, QStringLiteral("HelpInformation"), QStringLiteral("Help information ..."),
-                                 QKeySequence(Qt::ALT | Qt::Key_F1));
-    CheckForUpdates = MakeAction(this, QStringLiteral("CheckForUpdates"), QStringLiteral("Check for updates ..."),
-                                 QKeySequence(Qt::ALT | Qt::Key_F2));
+        QKeySequence(Qt::ALT | Qt::Key_M));
+    CreatePackageAction = MakeAction(this, QStringLiteral("CreatePackageAction"),
+        QStringLiteral("File package ..."), QKeySequence(Qt::ALT | Qt::Key_P));
+    StandardEncryptionSettingsAction = MakeAction(this, QStringLiteral("StandardEncryptionSettingsAction"),
+        QStringLiteral("Cipher and hash settings ..."), QKeySequence(Qt::ALT | Qt::Key_E));
+    SystemSettingsAction = MakeAction(this, QStringLiteral("SystemSettingsAction"),
+        QStringLiteral("System settings ..."), QKeySequence(Qt::ALT | Qt::Key_S));
+    EncriptReadyAction = MakeAction(this, QStringLiteral("EncriptReadyAction"),
+        QStringLiteral("File encryption mode ..."), QKeySequence(Qt::Key_F9));
+    DecriptReadyAction = MakeAction(this, QStringLiteral("DecriptReadyAction"),
+        QStringLiteral("File decryption mode ..."), QKeySequence(Qt::Key_F10));
+    StartProcessAction = MakeAction(this, QStringLiteral("StartProcessAction"),
+        QStringLiteral("Start process ..."), QKeySequence(Qt::Key_F12));
+    CancelProcessAction = MakeAction(this, QStringLiteral("CancelProcessAction"),
+        QStringLiteral("Stop process ..."), QKeySequence(Qt::Key_Escape));
+    HelpInformation = MakeAction(this, QStringLiteral("HelpInformation"),
+        QStringLiteral("Help information ..."), QKeySequence(Qt::ALT | Qt::Key_F1));
+    CheckForUpdates = MakeAction(this, QStringLiteral("CheckForUpdates"),
+        QStringLiteral("Check for updates ..."), QKeySequence(Qt::ALT | Qt::Key_F2));
     ContactUs = MakeAction(this, QStringLiteral("ContactUs"), QStringLiteral("Contact us ..."),
-                           QKeySequence(Qt::ALT | Qt::Key_F3));
+        QKeySequence(Qt::ALT | Qt::Key_F3));
     AboutVantry = MakeAction(this, QStringLiteral("AboutVantry"), QStringLiteral("About Vantry ..."),
-                             QKeySequence(Qt::ALT | Qt::Key_F4));
-    SearchFileAction = MakeAction(this, QStringLiteral("SearchFileAction"), QStringLiteral("Search file ..."));
-    LoadProcessInfoAction = MakeAction(this, QStringLiteral("LoadProcessInfoAction"), QStringLiteral("Load process information ..."),
-                                       QKeySequence(Qt::CTRL | Qt::Key_O));
-    SaveProcessInfoAction = MakeAction(this, QStringLiteral("SaveProcessInfoAction"), QStringLiteral("Save process information ..."),
-                                       QKeySequence(Qt::CTRL | Qt::Key_S));
-    RefreshAction = MakeAction(this, QStringLiteral("RefreshAction"), QStringLiteral("Refresh ..."), QKeySequence(Qt::Key_F5));
-    BackAction = MakeAction(this, QStringLiteral("BackAction"), QStringLiteral("Back ..."), QKeySequence(Qt::ALT | Qt::Key_Left));
+        QKeySequence(Qt::ALT | Qt::Key_F4));
+    SearchFileAction
+        = MakeAction(this, QStringLiteral("SearchFileAction"), QStringLiteral("Search file ..."));
+    LoadProcessInfoAction = MakeAction(this, QStringLiteral("LoadProcessInfoAction"),
+        QStringLiteral("Load process information ..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    SaveProcessInfoAction = MakeAction(this, QStringLiteral("SaveProcessInfoAction"),
+        QStringLiteral("Save process information ..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+    RefreshAction = MakeAction(
+        this, QStringLiteral("RefreshAction"), QStringLiteral("Refresh ..."), QKeySequence(Qt::Key_F5));
+    BackAction = MakeAction(
+        this, QStringLiteral("BackAction"), QStringLiteral("Back ..."), QKeySequence(Qt::ALT | Qt::Key_Left));
     ForwardAction = MakeAction(this, QStringLiteral("ForwardAction"), QStringLiteral("Forward ..."),
-                               QKeySequence(Qt::ALT | Qt::Key_Right));
-    DirectoryUpAction = MakeAction(this, QStringLiteral("DirectoryUpAction"), QStringLiteral("Directory Up ..."),
-                                   QKeySequence(Qt::ALT | Qt::Key_Up));
-    SelectDigitalObjectAction =
-        MakeAction(this, QStringLiteral("SelectDigitalObjectAction"), QStringLiteral("Select digital object ..."));
+        QKeySequence(Qt::ALT | Qt::Key_Right));
+    DirectoryUpAction = MakeAction(this, QStringLiteral("DirectoryUpAction"),
+        QStringLiteral("Directory Up ..."), QKeySequence(Qt::ALT | Qt::Key_Up));
+    SelectDigitalObjectAction = MakeAction(
+        this, QStringLiteral("SelectDigitalObjectAction"), QStringLiteral("Select digital object ..."));
 
     // Windows that are not part of this program yet.
-    for (QAction* later : {ReportAction, TextEditorAction, OutlookAction, CreatePackageAction, HelpInformation,
-                           CheckForUpdates, ContactUs, AboutVantry})
+    for (QAction* later : { ReportAction, TextEditorAction, OutlookAction, CreatePackageAction,
+             HelpInformation, CheckForUpdates, ContactUs, AboutVantry })
         later->setEnabled(false);
     StartProcessAction->setEnabled(false);
     CancelProcessAction->setEnabled(false);
 
     // Actions with shortcuts but no menu entry still need a home to fire from.
-    addActions({SearchFileAction, LoadProcessInfoAction, SaveProcessInfoAction, RefreshAction, BackAction,
-                ForwardAction, DirectoryUpAction});
+    addActions({ SearchFileAction, LoadProcessInfoAction, SaveProcessInfoAction, RefreshAction, BackAction,
+        ForwardAction, DirectoryUpAction });
 
     connect(CreateNewFolderAction, &QAction::triggered, this, &TMainMenuForm::CreateNewFolderActionExecute);
     connect(RenameSelectedAction, &QAction::triggered, this, &TMainMenuForm::RenameSelectedActionExecute);
@@ -185,7 +199,7 @@ void TMainMenuForm::BuildActions()
     connect(ExitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
     connect(DebugInformationSwitch, &QAction::triggered, this, &TMainMenuForm::ToggleDebugInformation);
     connect(StandardEncryptionSettingsAction, &QAction::triggered, this,
-            &TMainMenuForm::StandardEncryptionSettingsActionExecute);
+        &TMainMenuForm::StandardEncryptionSettingsActionExecute);
     connect(SystemSettingsAction, &QAction::triggered, this, &TMainMenuForm::SystemSettingsActionExecute);
     connect(EncriptReadyAction, &QAction::triggered, this, &TMainMenuForm::EncriptReadyActionExecute);
     connect(DecriptReadyAction, &QAction::triggered, this, &TMainMenuForm::DecriptReadyActionExecute);
@@ -198,7 +212,8 @@ void TMainMenuForm::BuildActions()
     connect(BackAction, &QAction::triggered, this, &TMainMenuForm::BackActionExecute);
     connect(ForwardAction, &QAction::triggered, this, &TMainMenuForm::ForwardActionExecute);
     connect(DirectoryUpAction, &QAction::triggered, this, &TMainMenuForm::DirectoryUpActionExecute);
-    connect(SelectDigitalObjectAction, &QAction::triggered, this, &TMainMenuForm::SelectDigitalObjectActionExecute);
+    connect(SelectDigitalObjectAction, &QAction::triggered, this,
+        &TMainMenuForm::SelectDigitalObjectActionExecute);
     connect(ViewAsIcon, &QAction::triggered, this, [this] { SetFileListView(0); });
     connect(ViewAsList, &QAction::triggered, this, [this] { SetFileListView(1); });
     connect(ViewAsReport, &QAction::triggered, this, [this] { SetFileListView(2); });
@@ -208,23 +223,23 @@ void TMainMenuForm::BuildActions()
 void TMainMenuForm::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    file->addActions({CreateNewFolderAction, RenameSelectedAction, PrepeaToSearchAction, ReportAction,
-                      ClearInformationAction, DeleteSelectedAction});
+    file->addActions({ CreateNewFolderAction, RenameSelectedAction, PrepeaToSearchAction, ReportAction,
+        ClearInformationAction, DeleteSelectedAction });
     file->addSeparator();
     file->addAction(ExitAction);
     QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
-    view->addActions({ControlPanelVisible, CipherInformationVisible});
+    view->addActions({ ControlPanelVisible, CipherInformationVisible });
     view->addSeparator();
-    view->addActions({ViewAsIcon, ViewAsList, ViewAsReport, ViewAsSmallIcon});
+    view->addActions({ ViewAsIcon, ViewAsList, ViewAsReport, ViewAsSmallIcon });
     view->addSeparator();
     view->addAction(DebugInformationSwitch);
     QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
-    tools->addActions({TextEditorAction, OutlookAction, CreatePackageAction, StandardEncryptionSettingsAction,
-                       SystemSettingsAction});
+    tools->addActions({ TextEditorAction, OutlookAction, CreatePackageAction,
+        StandardEncryptionSettingsAction, SystemSettingsAction });
     tools->addSeparator();
-    tools->addActions({EncriptReadyAction, DecriptReadyAction, StartProcessAction, CancelProcessAction});
+    tools->addActions({ EncriptReadyAction, DecriptReadyAction, StartProcessAction, CancelProcessAction });
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    help->addActions({HelpInformation, CheckForUpdates, ContactUs, AboutVantry});
+    help->addActions({ HelpInformation, CheckForUpdates, ContactUs, AboutVantry });
 }
 
 void TMainMenuForm::BuildControlPanel()
@@ -239,19 +254,19 @@ void TMainMenuForm::BuildControlPanel()
         const char* hint;
     };
     const Button buttons[] = {
-        {DeleteSelectedAction, "Delete", "Delete prermanently ... "},
-        {RenameSelectedAction, "Rename", "Rename selected ... "},
-        {CreateNewFolderAction, "New folder", "Create new folder ... "},
-        {PrepeaToSearchAction, "Find", "Find files ... "},
-        {EncriptReadyAction, "Encrypt", "Start encrypt process ... "},
-        {DecriptReadyAction, "Decrypt", "Start decrypt process ... "},
-        {SystemSettingsAction, "Settings", "System settings ... "},
-        {CreatePackageAction, "Package", "Vantry File Package ..."},
-        {StandardEncryptionSettingsAction, "Cipher", "Encript settings ..."},
-        {ClearInformationAction, "Clear", "Clear information ..."},
-        {ReportAction, "Report", "Process report ..."},
-        {OutlookAction, "Mail", "Mail message ..."},
-        {TextEditorAction, "Editor", "Text editor ..."},
+        { DeleteSelectedAction, "Delete", "Delete prermanently ... " },
+        { RenameSelectedAction, "Rename", "Rename selected ... " },
+        { CreateNewFolderAction, "New folder", "Create new folder ... " },
+        { PrepeaToSearchAction, "Find", "Find files ... " },
+        { EncriptReadyAction, "Encrypt", "Start encrypt process ... " },
+        { DecriptReadyAction, "Decrypt", "Start decrypt process ... " },
+        { SystemSettingsAction, "Settings", "System settings ... " },
+        { CreatePackageAction, "Package", "Vantry File Package ..." },
+        { StandardEncryptionSettingsAction, "Cipher", "Encript settings ..." },
+        { ClearInformationAction, "Clear", "Clear information ..." },
+        { ReportAction, "Report", "Process report ..." },
+        { OutlookAction, "Mail", "Mail message ..." },
+        { TextEditorAction, "Editor", "Text editor ..." },
     };
     for (const Button& b : buttons) {
         // A button of its own, so its hint can differ from the menu entry's text.
@@ -270,8 +285,8 @@ void TMainMenuForm::BuildLayout()
     // Navigation bar over the folder tree and the file list.
     auto* navigation = new QToolBar(this);
     navigation->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<QAction*, const char*> nav[] = {
-        {DirectoryUpAction, "Directory Up"}, {BackAction, "Back ..."}, {ForwardAction, "Forward ..."}, {RefreshAction, "Refresh"}};
+    const std::pair<QAction*, const char*> nav[] = { { DirectoryUpAction, "Directory Up" },
+        { BackAction, "Back ..." }, { ForwardAction, "Forward ..." }, { RefreshAction, "Refresh" } };
     for (const auto& [action, hint] : nav) {
         auto* proxy = new QAction(QString::fromUtf8(hint).remove(QStringLiteral(" ...")), navigation);
         proxy->setToolTip(QString::fromUtf8(hint));
@@ -293,12 +308,23 @@ void TMainMenuForm::BuildLayout()
     ShellTree->header()->hide();
     ShellTree->viewport()->installEventFilter(new PressWatcher(this, [this] { ShellTreeMousePressed(); }));
     connect(ShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { ShellTreeChange(treeModel_->filePath(current)); });
+        [this](const QModelIndex& current) {
+            if (!treeRowsMoving_)
+                ShellTreeChange(treeModel_->filePath(current));
+        });
+    // The model drops and re-adds rows when the file system changes below a
+    // shown folder; the view then moves its current row to a neighbour. That
+    // move is not the user's choice and must not change the shown folder.
+    connect(treeModel_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { treeRowsMoving_ = true; });
+    connect(treeModel_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        treeRowsMoving_ = false;
+        KeepTreeOnShownFolder();
+    });
 
     listModel_ = new QFileSystemModel(this);
     listModel_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     listModel_->setNameFilterDisables(false);
-    listModel_->setNameFilters({QStringLiteral("*")});
+    listModel_->setNameFilters({ QStringLiteral("*") });
     listModel_->setReadOnly(false);
     LocalFileList = new QListView(this);
     LocalFileList->setObjectName(QStringLiteral("LocalFileList"));
@@ -318,7 +344,7 @@ void TMainMenuForm::BuildLayout()
     listStack_->addWidget(LocalFileReport);
     SetFileListView(2);
     connect(LocalFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { LocalFileListSelectItem(); });
+        [this] { LocalFileListSelectItem(); });
 
     auto* treeBox = new QGroupBox(QStringLiteral("Select folder"), this);
     (new QVBoxLayout(treeBox))->addWidget(ShellTree);
@@ -356,10 +382,11 @@ void TMainMenuForm::BuildLayout()
     ProcessGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < processModel->columnCount(); ++c)
         ProcessGrid->setColumnHidden(c, processModel->IsColumnHidden(c));
-    connect(ProcessGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, processModel](int column) {
-        processModel->TitleClick(column);
-        SortKey = processModel->SortKey();
-    });
+    connect(ProcessGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this, processModel](int column) {
+            processModel->TitleClick(column);
+            SortKey = processModel->SortKey();
+        });
     auto* processPage = new QGroupBox(QStringLiteral("Process Properties"), this);
     (new QVBoxLayout(processPage))->addWidget(ProcessGrid);
     DebugMemo = new QPlainTextEdit(this);
@@ -396,7 +423,16 @@ void TMainMenuForm::BuildLayout()
     passwordLayout->addWidget(PreviewPassword);
     passwordLayout->addWidget(UseStabdardPassword);
     connect(PreviewPassword, &QCheckBox::toggled, this,
-            [this](bool on) { PasswordEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
+        [this](bool on) { PasswordEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
+    // Offered once the standard cipher settings were confirmed with Apply.
+    connect(&parts_.standard, &TStandardEncriptingForm::StandardPasswordEnabled, UseStabdardPassword,
+        [this] { UseStabdardPassword->setEnabled(true); });
+    connect(UseStabdardPassword, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            PasswordEdit->setText(parts_.standard.ConfirmEdit->text());
+        else
+            PasswordEdit->clear();
+    });
 
     KeyFilePanel = new QGroupBox(QStringLiteral("Key File"), this);
     KeyFilePanel->setObjectName(QStringLiteral("KeyFilePanel"));
@@ -414,15 +450,16 @@ void TMainMenuForm::BuildLayout()
     keyLayout->addRow(QStringLiteral("Target"), ObjectDestinationEdit);
     KeyFilePanel->hide();
     connect(PreviewKeyFile, &QCheckBox::toggled, this,
-            [this](bool on) { KeyFileEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
+        [this](bool on) { KeyFileEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
 
     DestinationFilePanel = new QGroupBox(QStringLiteral("Save as"), this);
     FileNameEdit = new QLineEdit(DestinationFilePanel);
     FileNameEdit->setObjectName(QStringLiteral("FileNameEdit"));
     FileNameEdit->setReadOnly(true);
     (new QVBoxLayout(DestinationFilePanel))->addWidget(FileNameEdit);
-    for (QLineEdit* edit : {FileNameEdit, PasswordEdit, ObjectDestinationEdit, KeyFileEdit})
-        connect(edit, &QLineEdit::returnPressed, this, [this] { parts_.state.TargetPath = FileNameEdit->text(); });
+    for (QLineEdit* edit : { FileNameEdit, PasswordEdit, ObjectDestinationEdit, KeyFileEdit })
+        connect(edit, &QLineEdit::returnPressed, this,
+            [this] { parts_.state.TargetPath = FileNameEdit->text(); });
 
     CipherInfoPanel = new QGroupBox(QStringLiteral("Cipher and hash"), this);
     CipherLabel = new QLabel(QStringLiteral("Advanced Encryption Standard [AES, Rijndael]"), CipherInfoPanel);

@@ -190,6 +190,7 @@ private:
 
     void LocalFileListSelectItem();
     void ShellTreeChange(const QString& folder);
+    void KeepTreeOnShownFolder();
     void RestoreAndRaise();
     void ArmDirection(bool encrypt);
     void OnSingleProcessEnded(std::uint16_t kind, bool ok);
@@ -210,6 +211,7 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer* volumeTimer_ = nullptr;
     QList<QStorageInfo> volumes_;
+    bool treeRowsMoving_ = false;
 };
 
 } // namespace vantry::gui

@@ -22,8 +22,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeView>
@@ -53,7 +53,10 @@ void TMainMenuForm::ConnectEngine()
         // The texts of the record come from the cipher settings of the moment.
         class Sources final : public core::ProcessRecordSources {
         public:
-            explicit Sources(const core::StandardCipherSettings& standard) : standard_(standard) { }
+            explicit Sources(const core::StandardCipherSettings& standard)
+                : standard_(standard)
+            {
+            }
             QString CipherText() const override { return standard_.CipherText(); }
             QString HashText() const override { return standard_.HashText(); }
             QString FileHash(const QString& path) const override { return standard_.GetFileHash(path); }
@@ -80,12 +83,10 @@ void TMainMenuForm::ConnectEngine()
     });
     connect(&engine, &core::ProcessEngine::Progress, CryptoProgressBar, &QProgressBar::setValue);
     connect(&engine, &core::ProcessEngine::CountersChanged, this, &TMainMenuForm::SetCounters);
-    connect(&engine, &core::ProcessEngine::ProcessFailed, this, [this](const QString& message) {
-        Prompts().Ask(core::PromptKind::Error, message, core::Ok);
-    });
-    connect(&engine, &core::ProcessEngine::WipeFailed, this, [this](const QString& message) {
-        Prompts().Ask(core::PromptKind::Warning, message, core::Ok);
-    });
+    connect(&engine, &core::ProcessEngine::ProcessFailed, this,
+        [this](const QString& message) { Prompts().Ask(core::PromptKind::Error, message, core::Ok); });
+    connect(&engine, &core::ProcessEngine::WipeFailed, this,
+        [this](const QString& message) { Prompts().Ask(core::PromptKind::Warning, message, core::Ok); });
     connect(&engine, &core::ProcessEngine::SingleProcessEnded, this, &TMainMenuForm::OnSingleProcessEnded);
     connect(&engine, &core::ProcessEngine::FolderRunEnded, this, &TMainMenuForm::OnFolderRunEnded);
 }
@@ -133,7 +134,8 @@ void TMainMenuForm::InitProcess()
         PasswordPanel->hide();
         KeyFilePanel->show();
         break;
-    default: break;
+    default:
+        break;
     }
     core::SystemSettings& settings = parts_.settings.Settings();
     if (settings.UseControlString()) {
@@ -142,7 +144,6 @@ void TMainMenuForm::InitProcess()
     } else {
         PasswordEdit->setReadOnly(false);
     }
-    UseStabdardPassword->setEnabled(parts_.state.ProcessMethod == core::kStandardCipherMethod);
     KeyFileEdit->setText(parts_.state.KeyFilePath);
 }
 
@@ -177,11 +178,18 @@ void TMainMenuForm::ArmDirection(bool encrypt)
     ReadyIndicator->SetLook(encrypt ? IndicatorLamp::Look::Lit : IndicatorLamp::Look::Ready);
     ProcessLabel->setText(encrypt ? QStringLiteral("Encrypt file") : QStringLiteral("Decrypt file"));
     ReadyLabel->setText(encrypt ? QStringLiteral("Encrypt ready") : QStringLiteral("Decrypt ready"));
-    DebugLine(encrypt ? QStringLiteral("Encrypt selected file ready ... ") : QStringLiteral("Decrypt selected file ready ... "));
+    DebugLine(encrypt ? QStringLiteral("Encrypt selected file ready ... ")
+                      : QStringLiteral("Decrypt selected file ready ... "));
 }
 
-void TMainMenuForm::EncriptReadyActionExecute() { ArmDirection(true); }
-void TMainMenuForm::DecriptReadyActionExecute() { ArmDirection(false); }
+void TMainMenuForm::EncriptReadyActionExecute()
+{
+    ArmDirection(true);
+}
+void TMainMenuForm::DecriptReadyActionExecute()
+{
+    ArmDirection(false);
+}
 
 void TMainMenuForm::LocalFileListSelectItem()
 {
@@ -216,7 +224,7 @@ void TMainMenuForm::StartProcessActionExecute()
         return;
     if (parts_.engine.IsRunning() || parts_.engine.IsFolderRunActive()) {
         Prompts().Ask(core::PromptKind::Warning,
-                      core::ProcessEngine::MessageFor(core::ProcessEngine::StartOutcome::Busy, state), core::Ok);
+            core::ProcessEngine::MessageFor(core::ProcessEngine::StartOutcome::Busy, state), core::Ok);
         return;
     }
     const std::uint16_t kind = state.ProcessKind;
@@ -237,8 +245,8 @@ void TMainMenuForm::StartProcessActionExecute()
     if (state.SelectedType == QStringLiteral("File folder")) {
         state.FolderRun = true;
         state.FileNote = QStringLiteral("File in folder");
-        const core::FolderWalkResult walk =
-            parts_.data.SetAllFilesToDB(state.SourcePath, state.FileNote, state.CurrentUserID);
+        const core::FolderWalkResult walk
+            = parts_.data.SetAllFilesToDB(state.SourcePath, state.FileNote, state.CurrentUserID);
         (void)walk;
         StartFolderRun();
         return;
@@ -254,18 +262,18 @@ void TMainMenuForm::StartProcessActionExecute()
         return;
     }
     ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
-    if (outcome != core::ProcessEngine::StartOutcome::NothingToStart &&
-        outcome != core::ProcessEngine::StartOutcome::SourceMissing)
+    if (outcome != core::ProcessEngine::StartOutcome::NothingToStart
+        && outcome != core::ProcessEngine::StartOutcome::SourceMissing)
         Prompts().Ask(core::PromptKind::Warning, core::ProcessEngine::MessageFor(outcome, state), core::Ok);
 }
 
 void TMainMenuForm::StartFolderRun()
 {
-    const QList<QVariantList> rows =
-        parts_.data.Rows(core::RecordTable::FilesDataSet, {QStringLiteral("FileName"), QStringLiteral("Note")});
+    const QList<QVariantList> rows = parts_.data.Rows(
+        core::RecordTable::FilesDataSet, { QStringLiteral("FileName"), QStringLiteral("Note") });
     QList<core::FileRow> fileRows;
     for (const QVariantList& row : rows)
-        fileRows.append({row.value(0).toString(), row.value(1).toString()});
+        fileRows.append({ row.value(0).toString(), row.value(1).toString() });
     if (fileRows.isEmpty()) {
         parts_.state.FolderRun = false;
         return;
@@ -274,7 +282,9 @@ void TMainMenuForm::StartFolderRun()
     CryptoProgressBar->setRange(0, 100);
     CryptoProgressBar->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    parts_.engine.StartFolderRun(fileRows, [this] { return DirectoryLabel->text(); });
+    // Targets are placed relative to the folder shown when the run starts, so
+    // browsing elsewhere during a long run cannot scatter the remaining ones.
+    parts_.engine.StartFolderRun(fileRows, [shown = DirectoryLabel->text()] { return shown; });
 }
 
 void TMainMenuForm::CancelProcessActionExecute()
@@ -375,8 +385,8 @@ void TMainMenuForm::SelectDigitalObjectActionExecute()
     const core::FileChoice choice = dialog.Model().Choice(accepted);
     if (!choice.Accepted || choice.Folder.isEmpty())
         return;
-    const QString path = core::JoinFolderAndName(choice.Folder, choice.FileName.isEmpty() ? QStringLiteral("Result")
-                                                                                          : choice.FileName);
+    const QString path = core::JoinFolderAndName(
+        choice.Folder, choice.FileName.isEmpty() ? QStringLiteral("Result") : choice.FileName);
     KeyFileEdit->setText(path);
     parts_.state.KeyFilePath = path;
 }
