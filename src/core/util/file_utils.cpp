@@ -25,10 +25,16 @@ std::runtime_error FileError(const QString& what, const QString& path, const QSt
     return std::runtime_error(QStringLiteral("%1 \"%2\": %3").arg(what, path, reason).toStdString());
 }
 
-QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 // Cuts towards zero to one decimal, as the size texts do (not rounded).
-double CutToOneDecimal(double value) { return std::trunc(value * 10.0) / 10.0; }
+double CutToOneDecimal(double value)
+{
+    return std::trunc(value * 10.0) / 10.0;
+}
 
 QString FormatGeneral(double value)
 {
@@ -45,7 +51,8 @@ void FillRandom(std::uint8_t* buffer, std::size_t size)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::runtime_error("The system's random source failed: " + std::string(std::strerror(errno)));
+            throw std::runtime_error(
+                "The system's random source failed: " + std::string(std::strerror(errno)));
         }
         done += static_cast<std::size_t>(n);
     }
@@ -71,8 +78,8 @@ std::uint32_t FileCheckSum(const QString& path)
     std::uint32_t sum = 0;
     const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     for (std::int64_t i = 0; i < count; ++i, p += 4)
-        sum += std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-               (std::uint32_t(p[3]) << 24);
+        sum += std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
+            | (std::uint32_t(p[3]) << 24);
     return sum;
 }
 
@@ -93,7 +100,10 @@ QString SizeToText(std::int64_t size)
     return text;
 }
 
-QString FileSizeText(const QString& path) { return SizeToText(FileSize64(path)); }
+QString FileSizeText(const QString& path)
+{
+    return SizeToText(FileSize64(path));
+}
 
 std::int64_t FileSize64(const QString& path)
 {
@@ -103,9 +113,8 @@ std::int64_t FileSize64(const QString& path)
         const QString name = info.fileName();
         if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
             return -1;
-        const QFileInfoList matches =
-            info.dir().entryInfoList({name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                     QDir::Name);
+        const QFileInfoList matches = info.dir().entryInfoList(
+            { name }, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         if (matches.isEmpty())
             return -1;
         info = matches.first();

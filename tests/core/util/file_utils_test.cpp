@@ -36,8 +36,8 @@ std::uint32_t WordSum(const QByteArray& bytes, int offset, int words)
     std::uint32_t sum = 0;
     const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + offset;
     for (int i = 0; i < words; ++i, p += 4)
-        sum += std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-               (std::uint32_t(p[3]) << 24);
+        sum += std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
+            | (std::uint32_t(p[3]) << 24);
     return sum;
 }
 
@@ -56,7 +56,8 @@ TEST_F(FileUtils, CheckSumSumsUpToFiveHundredWordsFromTheMiddle)
         int offset;
         int words;
     };
-    for (const Case c : {Case{11, 0, 0}, Case{12, 4, 1}, Case{15, 4, 1}, Case{40000, 20000, 500}, Case{4000, 2000, 499}}) {
+    for (const Case c : { Case { 11, 0, 0 }, Case { 12, 4, 1 }, Case { 15, 4, 1 }, Case { 40000, 20000, 500 },
+             Case { 4000, 2000, 499 } }) {
         const QByteArray bytes = CountingBytes(c.size);
         const QString path = WriteFile(dir, QStringLiteral("f%1").arg(c.size), bytes);
         EXPECT_EQ(FileCheckSum(path), WordSum(bytes, c.offset, c.words)) << c.size;
@@ -77,10 +78,18 @@ TEST_F(FileUtils, CheckSumOfAMissingFileIsAnErrorNamingIt)
 TEST_F(FileUtils, SizeTextsCutToOneDecimalAndClimbUnits)
 {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {716, "716 Byte"},          {819, "819 Byte"},         {820, "0.8 KByte"},
-        {1024, "1 KByte"},          {1536, "1.5 KByte"},       {1048576, "1 MByte"},
-        {-1, "-1 Byte"},            {0, "0 Byte"},             {1073741824, "1 GByte"},
-        {5LL << 40, "5120 GByte"},  {838860, "819.1 KByte"},   {839680, "0.8 MByte"},
+        { 716, "716 Byte" },
+        { 819, "819 Byte" },
+        { 820, "0.8 KByte" },
+        { 1024, "1 KByte" },
+        { 1536, "1.5 KByte" },
+        { 1048576, "1 MByte" },
+        { -1, "-1 Byte" },
+        { 0, "0 Byte" },
+        { 1073741824, "1 GByte" },
+        { 5LL << 40, "5120 GByte" },
+        { 838860, "819.1 KByte" },
+        { 839680, "0.8 MByte" },
     };
     for (const auto& [size, text] : cases)
         EXPECT_EQ(SizeToText(size).toStdString(), text) << size;
@@ -135,7 +144,7 @@ TEST_F(FileUtils, ForceFoldersCreatesTheChainOnceAndRefusesEmptyAndFiles)
 
 TEST_F(FileUtils, WipeOverwritesThenDeletes)
 {
-    for (const int size : {0, 1, 4096, 4097, 3 * 1024 * 1024 + 11}) {
+    for (const int size : { 0, 1, 4096, 4097, 3 * 1024 * 1024 + 11 }) {
         const QString path = WriteFile(dir, QStringLiteral("w%1").arg(size), QByteArray(size, 'A'));
         WipeFile(path);
         EXPECT_FALSE(QFile::exists(path)) << size;
@@ -170,7 +179,8 @@ TEST_F(FileUtils, WipeLeavesNoOriginalBytesWhenTheDeleteFails)
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (QFileInfo(folder).isWritable() || ::geteuid() == 0) {
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         GTEST_SKIP() << "the owner can always delete here";
     }
     WipeFile(path);
