@@ -35,9 +35,11 @@ namespace {
 void CloseResultWindowWhenShown(gui::TInformationForm& information)
 {
     QTimer::singleShot(0, &information, [&information] {
-        if (information.isVisible())
+        if (information.isVisible()) {
+            if (const QString dir = qEnvironmentVariable("VANTRY_SHOT_DIR"); !dir.isEmpty())
+                information.grab().save(dir + QStringLiteral("/result_window.png"));
             information.accept();
-        else
+        } else
             CloseResultWindowWhenShown(information);
     });
 }
@@ -93,6 +95,13 @@ private:
         auto* model = qobject_cast<QFileSystemModel*>(form->ShellTree->model());
         form->ShellTree->setCurrentIndex(model->index(folder));
         QCOMPARE(form->DirectoryLabel->text(), folder);
+    }
+    // Screenshots for a person to look at, when asked for.
+    void Shot(QWidget* widget, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("VANTRY_SHOT_DIR");
+        if (!dir.isEmpty())
+            widget->grab().save(dir + QLatin1Char('/') + name);
     }
     int HistoryRows() const { return data->RowCount(core::RecordTable::HistoryDataSet); }
 
@@ -241,11 +250,14 @@ private slots:
         form->PasswordEdit->setText(QStringLiteral("pw"));
         bool browsed = false;
         connect(engine.get(), &core::ProcessEngine::ProcessStarted, form.get(), [&] {
-            if (!browsed)
+            if (!browsed) {
+                Shot(form.get(), QStringLiteral("main_window_during_run.png"));
                 ChooseInTree(docs, true);
+            }
             browsed = true;
         });
         RunProcess();
+        Shot(form.get(), QStringLiteral("main_window_after_run.png"));
         QVERIFY(browsed);
         for (int i = 0; i < 6; ++i)
             QVERIFY2(QFileInfo::exists(state->EncryptedFolder + QStringLiteral("Sub/d%1/f.txt").arg(i)),

@@ -315,6 +315,14 @@ void TMainMenuForm::BuildLayout()
     // The model drops and re-adds rows when the file system changes below a
     // shown folder; the view then moves its current row to a neighbour. That
     // move is not the user's choice and must not change the shown folder.
+    // The tree loads folders in the background: once the shown folder's
+    // ancestors are in, bring it into view.
+    connect(treeModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (!DirectoryLabel->text().startsWith(loaded))
+            return;
+        KeepTreeOnShownFolder();
+        ShellTree->scrollTo(ShellTree->currentIndex());
+    });
     connect(treeModel_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { treeRowsMoving_ = true; });
     connect(treeModel_, &QAbstractItemModel::rowsRemoved, this, [this] {
         treeRowsMoving_ = false;
@@ -380,6 +388,13 @@ void TMainMenuForm::BuildLayout()
     core::RecordTableModel* processModel = parts_.data.ProcessDataSource();
     ProcessGrid->setModel(processModel);
     ProcessGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line per record, paths shortened in the middle where their names
+    // are; the grid carries its own "No" column.
+    ProcessGrid->setWordWrap(false);
+    ProcessGrid->verticalHeader()->hide();
+    ProcessGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ProcessGrid->verticalHeader()->setDefaultSectionSize(ProcessGrid->fontMetrics().height() + 6);
+    ProcessGrid->setTextElideMode(Qt::ElideMiddle);
     for (int c = 0; c < processModel->columnCount(); ++c)
         ProcessGrid->setColumnHidden(c, processModel->IsColumnHidden(c));
     connect(ProcessGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -464,6 +479,9 @@ void TMainMenuForm::BuildLayout()
     CipherInfoPanel = new QGroupBox(QStringLiteral("Cipher and hash"), this);
     CipherLabel = new QLabel(QStringLiteral("Advanced Encryption Standard [AES, Rijndael]"), CipherInfoPanel);
     HashLabel = new QLabel(QStringLiteral("Haval [256 Bit, 5 passes]"), CipherInfoPanel);
+    // Long names wrap instead of pushing the captions out of the panel.
+    CipherLabel->setWordWrap(true);
+    HashLabel->setWordWrap(true);
     auto* cipherLayout = new QFormLayout(CipherInfoPanel);
     cipherLayout->addRow(QStringLiteral("Cipher:"), CipherLabel);
     cipherLayout->addRow(QStringLiteral("Hash:"), HashLabel);
