@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QPointer>
 #include <QThread>
 
 #include <cmath>
@@ -45,12 +44,24 @@ bool SamePath(const QString& a, const QString& b)
 
 } // namespace
 
-ProcessEngine::ProcessEngine(ProcessState& state, QObject* parent) : QObject(parent), state_(state)
+ProcessEngine::ProcessEngine(ProcessState& state, QObject* parent)
+    : QObject(parent)
+    , state_(state)
+    , workerThread_(std::make_unique<QThread>())
+    , workerContext_(std::make_unique<QObject>())
 {
     qRegisterMetaType<vantry::core::FolderRunReport>();
+    workerThread_->setObjectName(QStringLiteral("Process worker"));
+    workerContext_->moveToThread(workerThread_.get());
+    workerThread_->start();
 }
 
-ProcessEngine::~ProcessEngine() { WaitForIdle(); }
+ProcessEngine::~ProcessEngine()
+{
+    WaitForIdle();
+    workerThread_->quit();
+    workerThread_->wait();
+}
 
 void ProcessEngine::ResetCounters()
 {
@@ -124,27 +135,29 @@ ProcessEngine::StartOutcome ProcessEngine::StartArmedKind()
     state_.ProcessStart = QDateTime::currentDateTime();
     processEnded_ = false;
 
-    QPointer<ProcessEngine> self(this);
-    const ProgressSink progress = [self](int percent) {
+    // The engine outlives the job: its destructor waits until the end has arrived.
+    ProcessEngine* engine = this;
+    const ProgressSink progress = [engine](int percent) {
         QMetaObject::invokeMethod(
-            self, [self, percent] { if (self) emit self->Progress(percent); }, Qt::QueuedConnection);
+            engine, [engine, percent] { emit engine->Progress(percent); }, Qt::QueuedConnection);
     };
-    worker_ = QThread::create([self, job, inputs, progress] {
-        WorkerResult result = job(inputs, progress);
-        QMetaObject::invokeMethod(
-            self, [self, inputs, result] { if (self) self->OnWorkerEnded(inputs, result); }, Qt::QueuedConnection);
-    });
-    worker_->setObjectName(QStringLiteral("Process worker"));
-    worker_->start();
+    running_ = true;
+    QMetaObject::invokeMethod(
+        workerContext_.get(),
+        [engine, job, inputs, progress] {
+            WorkerResult result = job(inputs, progress);
+            QMetaObject::invokeMethod(
+                engine, [engine, inputs, result] { engine->OnWorkerEnded(inputs, result); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     emit ProcessStarted(kind);
     return StartOutcome::Started;
 }
 
 void ProcessEngine::OnWorkerEnded(WorkerInputs inputs, WorkerResult result)
 {
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
+    running_ = false;
     EndHandling(inputs, result);
     if (run_) {
         if (!result.ok)
@@ -327,11 +340,10 @@ void ProcessEngine::Cancel()
 
 void ProcessEngine::WaitForIdle()
 {
-    while (worker_ != nullptr || run_ != nullptr) {
+    while (running_ || run_ != nullptr) {
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (worker_ != nullptr && worker_->isFinished())
-            QCoreApplication::sendPostedEvents(this);
+        if (running_ || run_ != nullptr)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 

@@ -67,7 +67,7 @@ public:
     // Stops a run after the file in hand; a running worker finishes.
     void Cancel();
 
-    bool IsRunning() const { return worker_ != nullptr; }
+    bool IsRunning() const { return running_; }
     bool IsFolderRunActive() const { return run_ != nullptr; }
     int LockNo() const { return lockNo_; }
     int UnlockNo() const { return unlockNo_; }
@@ -107,7 +107,11 @@ private:
 
     ProcessState& state_;
     Hooks hooks_;
-    QThread* worker_ = nullptr;
+    // One thread serves every worker in turn, so a folder run of many small files
+    // does not pay for a new thread per file.
+    std::unique_ptr<QThread> workerThread_;
+    std::unique_ptr<QObject> workerContext_;
+    bool running_ = false;
     std::unique_ptr<Run> run_;
     int lockNo_ = 0;
     int unlockNo_ = 0;

@@ -1,16 +1,18 @@
 #include "xor_transform.h"
 
-#include "core/util/atomic_file_writer.h"
+#include "result_file_writer.h"
+
 #include "core/util/file_utils.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -19,10 +21,15 @@ namespace vantry::core {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
+// Small enough for the file's bytes to stay in the processor's cache between
+// reading, combining and writing.
+constexpr std::size_t kBufferSize = 128 << 10;
 // Short keys are repeated up to at least this many bytes so that the inner loop
 // works on long runs.
 constexpr std::size_t kPatternMinimum = 1 << 16;
+// Key files up to this size are held in memory; longer ones are read along with
+// the file, so memory stays the same whatever the sizes.
+constexpr std::uint64_t kKeyInMemory = 4 << 20;
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -47,7 +54,6 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     std::uint64_t Size() const { return size_; }
-    int Descriptor() const { return fd_; }
 
     // Fills the buffer completely unless the file ends first.
     std::size_t Read(std::uint8_t* buffer, std::size_t size)
@@ -67,39 +73,95 @@ public:
         return done;
     }
 
+    // Exactly size bytes from offset; a file that got shorter meanwhile is an error.
+    void ReadAt(std::uint8_t* buffer, std::size_t size, std::uint64_t offset)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(fd_, buffer + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw std::runtime_error(
+                    QStringLiteral("Cannot read \"%1\": %2")
+                        .arg(path_, n < 0 ? ErrnoText() : QStringLiteral("it got shorter"))
+                        .toStdString());
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
 private:
     QString path_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
 };
 
-// A repeating key: byte k of the stream is key byte (k mod length).
+// Room for the bytes in hand, no larger than the file needs; left uninitialised,
+// as every byte used is read first.
+std::unique_ptr<std::uint8_t[]> WorkBuffer(std::uint64_t fileSize, std::size_t& size)
+{
+    size = static_cast<std::size_t>(std::clamp<std::uint64_t>(fileSize, 1, kBufferSize));
+    return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]);
+}
+
+void XorInto(std::uint8_t* data, const std::uint8_t* key, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] ^= key[i];
+}
+
+// A repeating key held in memory: byte k of the stream is key byte (k mod length).
 class CyclicKey {
 public:
-    // Keys shorter than the pattern minimum are repeated a whole number of times,
-    // which keeps the cycle.
-    CyclicKey(const std::uint8_t* key, std::size_t length)
+    // A key shorter than the pattern minimum is repeated a whole number of times,
+    // which keeps the cycle; never much further than the stream is long.
+    CyclicKey(std::vector<std::uint8_t> key, std::uint64_t streamLength)
+        : pattern_(std::move(key))
     {
-        if (length < kPatternMinimum) {
-            const std::size_t repeats = (kPatternMinimum + length - 1) / length;
+        const std::size_t length = pattern_.size();
+        const std::size_t wanted
+            = static_cast<std::size_t>(std::min<std::uint64_t>(kPatternMinimum, streamLength));
+        if (length < wanted) {
+            const std::size_t repeats = (wanted + length - 1) / length;
             pattern_.resize(length * repeats);
-            for (std::size_t r = 0; r < repeats; ++r)
-                std::memcpy(pattern_.data() + r * length, key, length);
-            key_ = pattern_.data();
-            length_ = pattern_.size();
-        } else {
-            key_ = key;
-            length_ = length;
+            for (std::size_t r = 1; r < repeats; ++r)
+                std::memcpy(pattern_.data() + r * length, pattern_.data(), length);
         }
     }
 
     void Apply(std::uint8_t* data, std::size_t size)
     {
         while (size > 0) {
-            const std::size_t run = std::min(size, length_ - phase_);
-            const std::uint8_t* k = key_ + phase_;
-            for (std::size_t i = 0; i < run; ++i)
-                data[i] ^= k[i];
+            const std::size_t run = std::min(size, pattern_.size() - phase_);
+            XorInto(data, pattern_.data() + phase_, run);
+            data += run;
+            size -= run;
+            phase_ = (phase_ + run) % pattern_.size();
+        }
+    }
+
+private:
+    std::vector<std::uint8_t> pattern_;
+    std::size_t phase_ = 0;
+};
+
+// A repeating key too long to hold, read from its file along with the stream.
+class StreamedKey {
+public:
+    StreamedKey(InputFile& file, std::uint64_t length)
+        : file_(file)
+        , length_(length)
+    {
+        buffer_ = WorkBuffer(length, bufferSize_);
+    }
+
+    void Apply(std::uint8_t* data, std::size_t size)
+    {
+        while (size > 0) {
+            const std::size_t run = static_cast<std::size_t>(std::min({ static_cast<std::uint64_t>(size),
+                length_ - phase_, static_cast<std::uint64_t>(bufferSize_) }));
+            file_.ReadAt(buffer_.get(), run, phase_);
+            XorInto(data, buffer_.get(), run);
             data += run;
             size -= run;
             phase_ = (phase_ + run) % length_;
@@ -107,31 +169,40 @@ public:
     }
 
 private:
-    std::vector<std::uint8_t> pattern_;
-    const std::uint8_t* key_ = nullptr;
-    std::size_t length_ = 0;
-    std::size_t phase_ = 0;
+    InputFile& file_;
+    std::uint64_t length_;
+    std::uint64_t phase_ = 0;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t bufferSize_ = 0;
 };
 
-// A read-only view of a whole file.
-class MappedFile {
-public:
-    explicit MappedFile(InputFile& file) : size_(static_cast<std::size_t>(file.Size()))
-    {
-        data_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.Descriptor(), 0);
-        if (data_ == MAP_FAILED)
-            throw std::runtime_error("Cannot map the key file: " + std::string(std::strerror(errno)));
-        ::madvise(data_, size_, MADV_SEQUENTIAL);
+// The first length bytes of a key file.
+std::vector<std::uint8_t> LoadKey(InputFile& file, std::uint64_t length)
+{
+    std::vector<std::uint8_t> key(static_cast<std::size_t>(length));
+    file.ReadAt(key.data(), key.size(), 0);
+    return key;
+}
+
+// Reads the source, combines every stretch with the key and writes it to the
+// result; reports the bytes done so far after each stretch.
+template <typename Key, typename Done>
+std::uint64_t Combine(InputFile& input, Key& key, ResultFileWriter& output, Done&& done)
+{
+    std::size_t bufferSize = 0;
+    const auto buffer = WorkBuffer(input.Size(), bufferSize);
+    std::uint64_t total = 0;
+    for (;;) {
+        const std::size_t n = input.Read(buffer.get(), bufferSize);
+        if (n == 0)
+            break;
+        key.Apply(buffer.get(), n);
+        output.Write(buffer.get(), n);
+        total += n;
+        done(total);
     }
-    ~MappedFile() { ::munmap(data_, size_); }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    const std::uint8_t* Data() const { return static_cast<const std::uint8_t*>(data_); }
-
-private:
-    void* data_ = nullptr;
-    std::size_t size_ = 0;
-};
+    return total;
+}
 
 } // namespace
 
@@ -150,34 +221,28 @@ WorkerResult PasswordTransform(const QString& source, const QString& target, con
                                          .arg(source));
     try {
         InputFile input(source);
-        AtomicFileWriter output(target);
-        const std::uint64_t total = input.Size();
+        ResultFileWriter output(target);
+        const std::uint64_t size = input.Size();
         const std::size_t blockLength = static_cast<std::size_t>(password.size());
         std::vector<std::uint8_t> key(blockLength);
         for (std::size_t i = 0; i < blockLength; ++i)
             key[i] = static_cast<std::uint8_t>(password[static_cast<qsizetype>(i)].unicode() & 0xFF);
-        CyclicKey cyclic(key.data(), key.size());
+        CyclicKey cyclic(std::move(key), size);
 
-        std::vector<std::uint8_t> buffer(kBufferSize);
-        std::uint64_t done = 0;
         int shown = -1;
-        for (;;) {
-            const std::size_t n = input.Read(buffer.data(), buffer.size());
-            if (n == 0)
-                break;
-            cyclic.Apply(buffer.data(), n);
-            output.Write(buffer.data(), n);
-            done += n;
+        const std::uint64_t done = Combine(input, cyclic, output, [&](std::uint64_t bytes) {
             // Encryption reports after whole password blocks only, decryption after
             // every byte; either way only a changed percentage is passed on.
-            const std::uint64_t counted = direction == PasswordDirection::Encrypt ? done / blockLength * blockLength : done;
-            const bool anyReport = direction == PasswordDirection::Decrypt || counted > 0;
-            const int percent = ProgressPercent(counted, total);
-            if (progress && anyReport && percent != shown) {
+            const std::uint64_t counted
+                = direction == PasswordDirection::Encrypt ? bytes / blockLength * blockLength : bytes;
+            if (!progress || counted == 0)
+                return;
+            const int percent = ProgressPercent(counted, size);
+            if (percent != shown) {
                 shown = percent;
                 progress(percent);
             }
-        }
+        });
         output.Commit();
         return WorkerResult::Success(static_cast<std::int64_t>(done));
     } catch (const std::exception& error) {
@@ -195,20 +260,17 @@ WorkerResult KeyFileTransform(const QString& source, const QString& target, cons
         if (key.Size() == 0)
             return WorkerResult::Failure(QStringLiteral("The key file \"%1\" is empty.").arg(keyFile));
         // Only as much of the key as the file is long is ever used.
-        const std::size_t keyLength = static_cast<std::size_t>(std::min(key.Size(), input.Size()));
-        MappedFile keyView(key);
-        CyclicKey cyclic(keyView.Data(), keyLength);
+        const std::uint64_t keyLength = std::min(key.Size(), input.Size());
 
-        AtomicFileWriter output(target);
-        std::vector<std::uint8_t> buffer(kBufferSize);
+        ResultFileWriter output(target);
+        const auto noProgress = [](std::uint64_t) {};
         std::uint64_t done = 0;
-        for (;;) {
-            const std::size_t n = input.Read(buffer.data(), buffer.size());
-            if (n == 0)
-                break;
-            cyclic.Apply(buffer.data(), n);
-            output.Write(buffer.data(), n);
-            done += n;
+        if (keyLength <= kKeyInMemory) {
+            CyclicKey cyclic(LoadKey(key, keyLength), input.Size());
+            done = Combine(input, cyclic, output, noProgress);
+        } else {
+            StreamedKey streamed(key, keyLength);
+            done = Combine(input, streamed, output, noProgress);
         }
         // An earlier result at the target is destroyed, not merely replaced.
         if (QFile::exists(target))

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vantry::core;
 
 namespace {
@@ -75,6 +77,43 @@ TEST_F(XorTransform, LargeFilesRoundTripAcrossBufferBoundaries)
     ASSERT_TRUE(KeyFileTransform(source, Path(QStringLiteral("ke")), key).ok);
     ASSERT_TRUE(KeyFileTransform(Path(QStringLiteral("ke")), Path(QStringLiteral("kd")), key).ok);
     EXPECT_EQ(Read(Path(QStringLiteral("kd"))), plain);
+}
+
+TEST_F(XorTransform, LongKeyFilesAreReadAlongWithTheFile)
+{
+    // Keys of several MiB are not held in memory; the cycle must survive that.
+    constexpr int MiB = 1 << 20;
+    const struct {
+        int fileSize;
+        int keySize;
+    } cases[] = {
+        { 9 * MiB + 3, 5 * MiB + 1 }, // the key wraps in the middle of a stretch
+        { 6 * MiB, 8 * MiB }, // only the first N bytes of a longer key are used
+    };
+    for (const auto& c : cases) {
+        const QByteArray plain = Pseudo(c.fileSize);
+        QByteArray key = Pseudo(c.keySize);
+        std::reverse(key.begin(), key.end()); // not the file's own bytes
+        const QString source = Write(QStringLiteral("s"), plain);
+        const QString keyFile = Write(QStringLiteral("key.jpg"), key);
+        ASSERT_TRUE(KeyFileTransform(source, Path(QStringLiteral("t")), keyFile).ok);
+        const QByteArray out = Read(Path(QStringLiteral("t")));
+        ASSERT_EQ(out.size(), plain.size());
+        int wrong = 0;
+        for (int k = 0; k < plain.size(); ++k)
+            wrong += out[k] != static_cast<char>(plain[k] ^ key[k % key.size()]);
+        EXPECT_EQ(wrong, 0) << c.fileSize << "/" << c.keySize;
+    }
+}
+
+TEST_F(XorTransform, ResultsGetTheModeOfAnyNewFile)
+{
+    const QString source = Write(QStringLiteral("s"), "content");
+    const QString plainNew = Write(QStringLiteral("new"), "x");
+    ASSERT_TRUE(PasswordTransform(
+        source, Path(QStringLiteral("t")), QStringLiteral("pw"), PasswordDirection::Encrypt, {})
+                    .ok);
+    EXPECT_EQ(QFile::permissions(Path(QStringLiteral("t"))), QFile::permissions(plainNew));
 }
 
 TEST_F(XorTransform, EncryptionReportsWholeBlocksAndDecryptionEveryByte)
