@@ -96,6 +96,7 @@ QString ListPath()
 
 void BM_AppendProcessRecords(benchmark::State& state)
 {
+    Files_(); // the files exist before the clock runs
     for (auto _ : state) {
         TVantryData data;
         Fill(data, Records);

@@ -7,6 +7,23 @@ namespace vantry::core {
 
 // Text forms of times and dates used in the records.
 
+// A moment as the local wall clock shows it.
+struct WallClock {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int msOfDay = 0;
+
+    QDate Date() const { return QDate(year, month, day); }
+};
+
+// Reads the system's time zone again, as converting with QDateTime would, at most
+// once a second; the conversions below use the zone as last read.
+void ReloadTimeZone();
+
+// The local wall-clock time of a moment given in ms since 1970-01-01 UTC.
+WallClock LocalWallClock(qint64 msSinceEpoch);
+
 // "hh:mm:ss.zzz ms" of the time of day; an invalid value gives "00:00:00.000 ms".
 QString TimeWithMs(const QDateTime& moment);
 
@@ -27,6 +44,7 @@ QString FileDateText(const QDateTime& moment);
 // The stored form of a date-time field, "yyyy-MM-ddTHH:mm:ss.zzz", and back;
 // FromStoredDateTime gives an invalid value for text in any other form.
 QString ToStoredDateTime(const QDateTime& moment);
+QString ToStoredDateTime(const WallClock& moment);
 QDateTime FromStoredDateTime(const QString& text);
 
 // The protected lists' key: the first 16 characters of the user identifier with

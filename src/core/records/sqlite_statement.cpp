@@ -38,6 +38,14 @@ void SqliteStatement::BindText(int index, QStringView text)
         Fail();
 }
 
+void SqliteStatement::BindTextInPlace(int index, QStringView text)
+{
+    const auto bytes = static_cast<int>(text.size() * sizeof(char16_t));
+    const void* units = text.utf16() ? static_cast<const void*>(text.utf16()) : static_cast<const void*>(u"");
+    if (sqlite3_bind_text16(stmt_, index, units, bytes, SQLITE_STATIC) != SQLITE_OK)
+        Fail();
+}
+
 bool SqliteStatement::Step()
 {
     const int rc = sqlite3_step(stmt_);

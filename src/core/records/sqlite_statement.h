@@ -23,6 +23,8 @@ public:
     void BindNull(int index);
     void BindInt64(int index, std::int64_t value);
     void BindText(int index, QStringView text); // always a text, never NULL
+    // Binds the text without a copy: it must stay unchanged until Reset.
+    void BindTextInPlace(int index, QStringView text);
 
     // True when a row is ready, false when the statement is done.
     bool Step();

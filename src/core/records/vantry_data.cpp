@@ -2,6 +2,7 @@
 #include "record_formats.h"
 #include "record_table_model.h"
 #include "record_values.h"
+#include "row_binder.h"
 #include "sqlite_functions.h"
 #include "sqlite_statement.h"
 
@@ -34,6 +35,11 @@ QVariant LastModified(const QString& path)
         return QVariant();
     const QDateTime moment = info.lastModified();
     return moment.isValid() ? QVariant(moment) : QVariant();
+}
+
+QStringView FileName(const QString& path)
+{
+    return QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString ProcessTypeText(std::uint16_t kind)
@@ -113,22 +119,6 @@ TVantryData::~TVantryData()
         insert.reset();
 }
 
-QString TVantryData::TypeName(const QString& path)
-{
-    // The type name depends on the file name alone, and looking it up in the MIME
-    // database is by far the dearest step of a record; a processed file keeps its
-    // name, so source and target ask for the same one.
-    const QString name = QFileInfo(path).fileName();
-    const auto found = typeNames_.constFind(name);
-    if (found != typeNames_.constEnd())
-        return found.value();
-    if (typeNames_.size() >= MaxCachedTypeNames)
-        typeNames_.clear();
-    const QString type = FileTypeName(path);
-    typeNames_.insert(name, type);
-    return type;
-}
-
 qint64 TVantryData::AppendRow(RecordTable table, const QVariantList& values)
 {
     const TableDef& def = TableDefinition(table);
@@ -136,6 +126,12 @@ qint64 TVantryData::AppendRow(RecordTable table, const QVariantList& values)
     for (std::size_t i = 0; i < def.fields.size(); ++i)
         BindFieldValue(insert, static_cast<int>(i + 1), def.fields[i],
             i < static_cast<std::size_t>(values.size()) ? values[static_cast<qsizetype>(i)] : QVariant());
+    return InsertBoundRow(table);
+}
+
+qint64 TVantryData::InsertBoundRow(RecordTable table)
+{
+    SqliteStatement& insert = *inserts_[Index(table)];
     try {
         insert.Step();
     } catch (...) {
@@ -151,57 +147,65 @@ qint64 TVantryData::AppendRow(RecordTable table, const QVariantList& values)
 
 bool TVantryData::AddProcessInfoToDB(const ProcessRecordInput& input, const ProcessRecordSources& sources)
 {
-    const std::int64_t sourceSize = FileSize64(input.sourcePath);
-    const std::int64_t targetSize = FileSize64(input.targetPath);
-    if (sourceSize == 0 || targetSize == 0)
+    // Size, date and checksum of each file from one opening of it.
+    const FileFacts source = ReadFileFacts(input.sourcePath);
+    const FileFacts target = ReadFileFacts(input.targetPath);
+    if (source.size == 0 || target.size == 0)
         return false;
+    // A missing or unreadable file leaves both checksums 0.
+    const bool summed = source.checkSum && target.checkSum;
 
-    const QDateTime now = QDateTime::currentDateTime();
-    QVariant sourceCheckSum = 0;
-    QVariant targetCheckSum = 0;
-    try {
-        const std::uint32_t source = FileCheckSum(input.sourcePath);
-        const std::uint32_t target = FileCheckSum(input.targetPath);
-        sourceCheckSum = static_cast<qint64>(source);
-        targetCheckSum = static_cast<qint64>(target);
-    } catch (const std::exception&) {
-        // A missing or unreadable file leaves both checksums 0.
-    }
-
-    const QVariantList row {
-        RowCount(RecordTable::ProcessDataSet) + 1,
-        ProcessTypeText(input.kind),
-        input.sourcePath,
-        TypeName(input.sourcePath),
-        static_cast<qint64>(sourceSize),
-        SizeToText(sourceSize),
-        LastModified(input.sourcePath),
-        sourceCheckSum,
-        sources.FileHash(input.sourcePath),
-        input.targetPath,
-        TypeName(input.targetPath),
-        static_cast<qint64>(targetSize),
-        SizeToText(targetSize),
-        LastModified(input.targetPath),
-        targetCheckSum,
-        sources.FileHash(input.targetPath),
-        now,
-        LongDate(now.date()),
-        TimeWithMs(input.processStart),
-        TimeWithMs(input.processEnd),
-        DurationAsTimeOfDay(input.processStart, input.processEnd),
-        input.userId,
-        QVariant(), // Note
-        sources.CipherText(),
-        sources.HashText(),
+    ReloadTimeZone();
+    const WallClock now = LocalWallClock(QDateTime::currentMSecsSinceEpoch());
+    const auto stored = [](const std::optional<std::int64_t>& ms) {
+        return ms ? ToStoredDateTime(LocalWallClock(*ms)) : QString();
     };
-    AppendRow(RecordTable::ProcessDataSet, row);
+
+    // The type name depends on the file name alone, and a processed file keeps its name.
+    const QString sourceType = FileTypeName(input.sourcePath);
+    const QString targetType = FileName(input.targetPath) == FileName(input.sourcePath)
+        ? sourceType
+        : FileTypeName(input.targetPath);
+
+    SqliteStatement& insert = *inserts_[Index(RecordTable::ProcessDataSet)];
+    RowBinder row(insert, ProcessTableDef());
+    try {
+        row.Integer(RowCount(RecordTable::ProcessDataSet) + 1)
+            .Text(ProcessTypeText(input.kind))
+            .Text(input.sourcePath)
+            .Text(sourceType)
+            .Integer(source.size)
+            .Text(SizeToText(source.size))
+            .StoredDateTime(stored(source.modifiedMs))
+            .Integer(summed ? *source.checkSum : 0)
+            .Text(sources.FileHash(input.sourcePath))
+            .Text(input.targetPath)
+            .Text(targetType)
+            .Integer(target.size)
+            .Text(SizeToText(target.size))
+            .StoredDateTime(stored(target.modifiedMs))
+            .Integer(summed ? *target.checkSum : 0)
+            .Text(sources.FileHash(input.targetPath))
+            .StoredDateTime(ToStoredDateTime(now))
+            .Text(LongDate(now.Date()))
+            .Text(TimeWithMs(input.processStart))
+            .Text(TimeWithMs(input.processEnd))
+            .Text(DurationAsTimeOfDay(input.processStart, input.processEnd))
+            .Text(input.userId)
+            .Null() // Note
+            .Text(sources.CipherText())
+            .Text(sources.HashText());
+    } catch (...) {
+        insert.Reset();
+        throw;
+    }
+    InsertBoundRow(RecordTable::ProcessDataSet);
     return true;
 }
 
 void TVantryData::AddFileToDB(const FileRecordInput& input)
 {
-    QString type = TypeName(input.sourcePath);
+    QString type = FileTypeName(input.sourcePath);
     if (type.isEmpty())
         type = QStringLiteral("File folder");
     const QVariant modified = LastModified(input.sourcePath);

@@ -89,10 +89,9 @@ signals:
 private:
     struct Walk;
 
-    static constexpr qsizetype MaxCachedTypeNames = 4096;
-
-    QString TypeName(const QString& path);
     qint64 AppendRow(RecordTable table, const QVariantList& values);
+    // Inserts the row bound to the table's insert statement.
+    qint64 InsertBoundRow(RecordTable table);
     void RecountRows(RecordTable table);
     void WalkAllFiles(const QString& folder, Walk& walk);
     void AddWalkEntry(const QString& path, bool onlyNonEmpty, Walk& walk);
@@ -104,7 +103,6 @@ private:
     mutable SqliteConnection connection_;
     std::array<std::unique_ptr<SqliteStatement>, 6> inserts_;
     std::array<int, 6> rowCounts_ {};
-    QHash<QString, QString> typeNames_; // by file name
     QString processIndex_;
     QString processOrder_;
     int walkDepth_ = 0;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace vantry::core {
 
@@ -22,6 +23,16 @@ QString FileSizeText(const QString& path);
 
 // Size in bytes; 0 for a folder, -1 when nothing exists at the path.
 std::int64_t FileSize64(const QString& path);
+
+// What a process record reads from a file, from one opening of it where it can.
+struct FileFacts {
+    std::int64_t size = -1; // as FileSize64
+    std::optional<std::int64_t> modifiedMs; // last modified, ms since 1970-01-01 UTC
+    // FileCheckSum; empty unless the path names a regular file that could be read.
+    std::optional<std::uint32_t> checkSum;
+};
+// Never waits for a pipe's writer.
+FileFacts ReadFileFacts(const QString& path);
 
 // The shared MIME database's description of the path's extension, empty when the
 // extension is unknown or missing.

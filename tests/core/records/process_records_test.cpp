@@ -4,6 +4,7 @@
 #include "records_test_support.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -69,8 +70,8 @@ TEST_F(ProcessRecordsTest, PasswordEncryptionOfA100ByteFile)
     EXPECT_EQ(row["DestinationFileCheckSum"].toLongLong(), 12LL * 0x62626262 % (1LL << 32));
     EXPECT_EQ(row["SourceFileHash"].toString(), "hash of " + source);
     EXPECT_EQ(row["DestinationFileHash"].toString(), "hash of " + target);
-    EXPECT_TRUE(row["SourceFileDate"].toDateTime().isValid());
-    EXPECT_TRUE(row["DestinationFileDate"].toDateTime().isValid());
+    EXPECT_EQ(row["SourceFileDate"].toDateTime(), QFileInfo(source).lastModified());
+    EXPECT_EQ(row["DestinationFileDate"].toDateTime(), QFileInfo(target).lastModified());
     const QDateTime current = row["CurrentDate"].toDateTime();
     EXPECT_GE(current, before);
     EXPECT_LE(current, QDateTime::currentDateTime().addMSecs(1));
@@ -101,6 +102,17 @@ TEST_F(ProcessRecordsTest, RecordAfterAutomaticDeletion)
     EXPECT_EQ(row["DestinationFileCheckSum"].toLongLong(), 0); // computed together: both 0
     EXPECT_EQ(row["DestinationFileSize"].toLongLong(), 64);
     EXPECT_TRUE(row["DestinationFileDate"].toDateTime().isValid());
+}
+
+TEST_F(ProcessRecordsTest, SourceAndTargetOfDifferentNamesHaveTheirOwnTypes)
+{
+    const QString source = WriteBytes(dir.filePath("notes.txt"), QByteArray(40, 'n'));
+    const QString target = WriteBytes(dir.filePath("out/notes.pdf"), QByteArray(40, 'p'));
+    ASSERT_TRUE(data.AddProcessInfoToDB(Input(3, source, target), sources));
+    const QVariantMap row = LastProcessRow(data);
+    EXPECT_EQ(row["SourceFileType"].toString(), FileTypeName(source));
+    EXPECT_EQ(row["DestinationFileType"].toString(), FileTypeName(target));
+    EXPECT_NE(row["SourceFileType"], row["DestinationFileType"]);
 }
 
 TEST_F(ProcessRecordsTest, AnEmptySourceOrTargetPreventsTheRecord)

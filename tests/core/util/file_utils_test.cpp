@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vantry::core;
@@ -39,6 +42,13 @@ std::uint32_t WordSum(const QByteArray& bytes, int offset, int words)
         sum += std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
             | (std::uint32_t(p[3]) << 24);
     return sum;
+}
+
+// The database's own answer for a file name, which FileTypeName must give.
+QString DatabaseTypeName(const QString& fileName)
+{
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(fileName);
+    return types.isEmpty() ? QString() : types.first().comment();
 }
 
 class FileUtils : public ::testing::Test {
@@ -102,6 +112,25 @@ TEST_F(FileUtils, SizeTextUsesTheLocaleDecimalSeparator)
     EXPECT_EQ(SizeToText(1234567890), QStringLiteral("1,1 GByte"));
 }
 
+TEST_F(FileUtils, SizeTextsWriteTheirNumbersAsTheLocaleDoes)
+{
+    const struct {
+        std::int64_t size;
+        double value;
+        const char* unit;
+    } sizes[] = { { 820, 0.8, " KByte" }, { 1536, 1.5, " KByte" }, { 1048576, 1, " MByte" },
+        { 838860, 819.1, " KByte" }, { 1234567890, 1.1, " GByte" }, { 5LL << 40, 5120, " GByte" } };
+    for (const QLocale& locale : { QLocale::c(), QLocale(QLocale::German), QLocale(QLocale::French),
+             QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Bengali, QLocale::Bangladesh) }) {
+        QLocale::setDefault(locale);
+        QLocale reference = locale;
+        reference.setNumberOptions(QLocale::OmitGroupSeparator);
+        for (const auto& c : sizes)
+            EXPECT_EQ(SizeToText(c.size), reference.toString(c.value, 'g', 15) + QLatin1String(c.unit))
+                << locale.name().toStdString() << " " << c.size;
+    }
+}
+
 TEST_F(FileUtils, SizesOfFilesFoldersPatternsAndNothing)
 {
     const QString file = WriteFile(dir, QStringLiteral("a.txt"), QByteArray(1500, 'x'));
@@ -127,6 +156,65 @@ TEST_F(FileUtils, TypeNamesComeFromTheMimeDatabase)
     EXPECT_FALSE(FileTypeName(QStringLiteral("/x/report.pdf")).isEmpty());
     EXPECT_TRUE(FileTypeName(QStringLiteral("/x/data.qqqzz")).isEmpty());
     EXPECT_TRUE(FileTypeName(QStringLiteral("/x/README")).isEmpty());
+}
+
+TEST_F(FileUtils, TypeNamesAgreeWithTheDatabaseWhateverWasAskedBefore)
+{
+    // Each special name follows an ordinary one with the same part after the first
+    // dot, whose type name must not be taken for it.
+    const char* names[] = { "notes.txt", "CMakeLists.txt", "README.txt", "readme.TXT", "notes.txt~", "foo.am",
+        "Makefile.am", "x.build", "meson.build", "other.gz", "archive.tar.gz", "x.tar.gz", "photo.jpg",
+        "Photo.JPG", "prog.c", "prog.C", "zlib.1", "libz.so.1", ".hidden.txt", "a.b.c.pdf", "report.2024.pdf",
+        "letter.pdf", "name." };
+    for (const char* name : names)
+        EXPECT_EQ(FileTypeName(QStringLiteral("/some/folder/") + QLatin1String(name)),
+            DatabaseTypeName(QLatin1String(name)))
+            << name;
+    EXPECT_TRUE(FileTypeName(QString()).isEmpty());
+    EXPECT_TRUE(FileTypeName(QStringLiteral("/x/name.")).isEmpty());
+}
+
+TEST_F(FileUtils, TypeNamesFollowTheLocale)
+{
+    const QString path = QStringLiteral("/x/letter.pdf");
+    const QString english = FileTypeName(path);
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(FileTypeName(path), DatabaseTypeName(QStringLiteral("letter.pdf")));
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(FileTypeName(path), english);
+}
+
+TEST_F(FileUtils, FactsOfFilesFoldersPipesPatternsAndNothing)
+{
+    const QByteArray bytes = CountingBytes(4000);
+    const QString file = WriteFile(dir, QStringLiteral("f.bin"), bytes);
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        std::int64_t size;
+        bool dated;
+        std::optional<std::uint32_t> checkSum;
+    } cases[] = {
+        { file, 4000, true, WordSum(bytes, 2000, 499) },
+        { WriteFile(dir, QStringLiteral("tiny"), "0123456789"), 10, true, 0u },
+        { WriteFile(dir, QStringLiteral("empty"), QByteArray()), 0, true, 0u },
+        { dir.path(), 0, true, std::nullopt },
+        { fifo, 0, true, std::nullopt }, // answered at once, with no writer
+        { dir.filePath(QStringLiteral("*.bin")), 4000, false, std::nullopt },
+        { dir.filePath(QStringLiteral("missing")), -1, false, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        const FileFacts facts = ReadFileFacts(c.path);
+        EXPECT_EQ(facts.size, c.size) << c.path.toStdString();
+        EXPECT_EQ(facts.size, FileSize64(c.path)) << c.path.toStdString();
+        EXPECT_EQ(facts.checkSum, c.checkSum) << c.path.toStdString();
+        if (c.dated)
+            EXPECT_EQ(facts.modifiedMs, QFileInfo(c.path).lastModified().toMSecsSinceEpoch())
+                << c.path.toStdString();
+        else
+            EXPECT_FALSE(facts.modifiedMs.has_value()) << c.path.toStdString();
+    }
 }
 
 TEST_F(FileUtils, ForceFoldersCreatesTheChainOnceAndRefusesEmptyAndFiles)
