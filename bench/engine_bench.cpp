@@ -5,7 +5,8 @@
 //   and against the least a copy must do to keep every result whole across a
 //   crash (temporary file, flush to disk, rename), which the engine does too;
 // - the longest stall of the event loop while the engine works, seen by a timer
-//   that ticks every 5 ms.
+//   that ticks every 5 ms; also for a transform with automatic deletion, whose
+//   wiping of the source belongs off the event loop's thread as well.
 // Every measurement runs in a child process of its own (this program again), so
 // its wall time and peak memory (ru_maxrss) are its own and include start-up, as
 // they do for cp. Nothing is dropped from the page cache: the sources are read
@@ -83,12 +84,12 @@ private:
     qint64 maxStallNs_ = 0;
 };
 
-// Hooks as the engine's tests fill them: no automatic deletion, no hiding, and a
-// record list in memory.
-ProcessEngine::Hooks PlainHooks(int& records)
+// Hooks as the engine's tests fill them: no hiding, a record list in memory, and
+// automatic deletion only when asked for.
+ProcessEngine::Hooks PlainHooks(int& records, bool autoDelete = false)
 {
     ProcessEngine::Hooks hooks;
-    hooks.autoDeleteSource = [] { return false; };
+    hooks.autoDeleteSource = [autoDelete] { return autoDelete; };
     hooks.hideResults = [] { return false; };
     hooks.cipherName = [] { return QStringLiteral("Rijndael"); };
     hooks.hashName = [] { return QStringLiteral("SHA256"); };
@@ -104,7 +105,9 @@ void QuitSoon()
     QTimer::singleShot(4 * StallTimerMs, QCoreApplication::instance(), &QCoreApplication::quit);
 }
 
-// argv: kind source target keyFile. Prints "seconds stallMs ok records progressReports".
+// argv: kind source target keyFile [wipe]. With "wipe" the source is wiped after
+// the transform, as automatic deletion does. Prints "seconds stallMs ok records
+// progressReports".
 int ChildTransform(int argc, char** argv)
 {
     if (argc < 6)
@@ -119,13 +122,14 @@ int ChildTransform(int argc, char** argv)
         = QFileInfo(state.TargetPath).absolutePath() + QLatin1Char('/');
     state.CurrentPassword = BenchPassword;
     state.KeyFilePath = QString::fromLocal8Bit(argv[5]);
+    const bool wipe = argc > 6 && std::strcmp(argv[6], "wipe") == 0;
 
     int records = 0;
     int reports = 0;
     bool ok = false;
     qint64 elapsedNs = 0;
     ProcessEngine engine(state);
-    engine.SetHooks(PlainHooks(records));
+    engine.SetHooks(PlainHooks(records, wipe));
     QElapsedTimer clock;
     QObject::connect(&engine, &ProcessEngine::Progress, [&reports](int) { ++reports; });
     QObject::connect(&engine, &ProcessEngine::ProcessFailed,
@@ -533,6 +537,23 @@ int Parent(const std::string& self, const Options& options)
         transform("key file", kKeyFileEncrypt, big, key, keyFileKey);
         transform("key file, key as long as the file", kKeyFileEncrypt, big, bigKey, bigKeyKey);
         transform("password, small file", kPasswordEncrypt, small, key, passwordKey);
+        {
+            // Automatic deletion wipes the source: a fresh copy of the file each run.
+            const fs::path victim = work / "wiped.bin";
+            fs::copy_file(big, victim, fs::copy_options::overwrite_existing);
+            ::sync();
+            fs::create_directories(out);
+            const Measured m = RunChild({ self, "--child-transform", std::to_string(kPasswordEncrypt), victim,
+                out / "wiped.bin", key, "wipe" });
+            const auto f = Fields(m.output);
+            if (f.size() < 5 || fs::exists(victim) || fs::file_size(out / "wiped.bin") != size)
+                Fail("password with automatic deletion: unexpected result " + m.output);
+            Clear(out / "wiped.bin");
+            figures["wiped.stall_ms"].push_back(f[1]);
+            figures["wiped.seconds"].push_back(m.seconds);
+            std::printf("  %-34s %7.3f s (engine %7.3f s) %8.1f MiB peak  stall %6.2f ms\n",
+                "password, automatic deletion", m.seconds, f[0], m.peakMiB, f[1]);
+        }
         // Each one goes first in turn.
         const std::function<void()> treeCopies[] = { copyTree, durableCopy, folderRun };
         for (int i = 0; i < 3; ++i)
@@ -542,6 +563,11 @@ int Parent(const std::string& self, const Options& options)
     Clear(out);
 
     auto med = [&](const std::string& name) { return Median(figures.at(name)); };
+    // The stall goal holds for every run, not only the median one.
+    auto worst = [&](const std::string& name) {
+        const std::vector<double>& values = figures.at(name);
+        return *std::max_element(values.begin(), values.end());
+    };
     const double mib = static_cast<double>(options.sizeMiB);
     const double cpRate = mib / med("cp.seconds");
     std::printf("\nMedians of %d runs (%llu MiB file; wall time of the whole process, start-up included)\n",
@@ -554,15 +580,19 @@ int Parent(const std::string& self, const Options& options)
     };
     for (const std::string name : { "password", "key file", "key file, key as long as the file" }) {
         const double rate = mib / med(name + ".seconds");
-        std::printf("  %-34s %9.0f MiB/s  ratio %.2f (%s)  peak %7.1f MiB  max stall %.2f ms (%s)\n",
+        std::printf(
+            "  %-34s %9.0f MiB/s  ratio %.2f (%s)  peak %7.1f MiB  stall %.2f ms, worst %.2f ms (%s)\n",
             name.c_str(), rate, rate / cpRate, goal(rate / cpRate >= 0.5), med(name + ".peak_mib"),
-            med(name + ".stall_ms"), goal(med(name + ".stall_ms") <= 50));
+            med(name + ".stall_ms"), worst(name + ".stall_ms"), goal(worst(name + ".stall_ms") <= 50));
     }
     std::printf(
         "  %-34s %9.0f MiB/s                  peak %7.1f MiB (memory does not follow the file size: %s)\n",
         "password, small file", static_cast<double>(SmallFileMiB) / med("password, small file.seconds"),
         med("password, small file.peak_mib"),
         goal(med("password.peak_mib") < med("password, small file.peak_mib") + 16));
+    std::printf("  %-34s %9.3f s (transform and three wiping passes)  stall %.2f ms, worst %.2f ms (%s)\n",
+        "password, automatic deletion", med("wiped.seconds"), med("wiped.stall_ms"), worst("wiped.stall_ms"),
+        goal(worst("wiped.stall_ms") <= 50));
     const double files = options.files;
     const double cpFiles = files / med("cp -r.seconds");
     const double runFiles = files / med("folder.seconds");
@@ -571,11 +601,11 @@ int Parent(const std::string& self, const Options& options)
         "  %-34s %9.0f files/s                peak %7.1f MiB\n", "cp -r", cpFiles, med("cp -r.peak_mib"));
     std::printf("  %-34s %9.0f files/s  time %.1f x cp -r   peak %7.1f MiB\n", "flushed copy", flushedFiles,
         cpFiles / flushedFiles, med("flushed copy.peak_mib"));
-    std::printf(
-        "  %-34s %9.0f files/s  time %.1f x cp -r (%s), %.1f x flushed copy  peak %7.1f MiB  max stall "
-        "%.2f ms (%s)\n",
+    std::printf("  %-34s %9.0f files/s  time %.1f x cp -r (%s), %.1f x flushed copy  peak %7.1f MiB  stall "
+                "%.2f ms, worst %.2f ms (%s)\n",
         "folder run", runFiles, cpFiles / runFiles, goal(cpFiles / runFiles <= 10), flushedFiles / runFiles,
-        med("folder.peak_mib"), med("folder.stall_ms"), goal(med("folder.stall_ms") <= 50));
+        med("folder.peak_mib"), med("folder.stall_ms"), worst("folder.stall_ms"),
+        goal(worst("folder.stall_ms") <= 50));
     std::printf("  (engine time alone: folder run %.3f s, %0.f files/s)\n", med("folder.engine_seconds"),
         files / med("folder.engine_seconds"));
     std::printf("%s\n", allMet ? "All goals met." : "Some goals MISSED.");

@@ -157,8 +157,67 @@ ProcessEngine::StartOutcome ProcessEngine::StartArmedKind()
 
 void ProcessEngine::OnWorkerEnded(WorkerInputs inputs, WorkerResult result)
 {
+    // The kind is read now: a cancel during the run ends it as kind 0.
+    const std::uint16_t kind = state_.ProcessKind;
+    state_.ProcessEnd = QDateTime::currentDateTime();
+    if (result.ok) {
+        emit DebugLine(EndText(kind, inputs.sourcePath));
+        emit DebugLine(QStringLiteral("Result file save as ") + inputs.targetPath);
+        if (state_.DebugInfoOn)
+            emit DebugBlankLine();
+        if (IsDecryptingKind(kind))
+            ++unlockNo_;
+        else if (IsEncryptingKind(kind))
+            ++lockNo_;
+        emit CountersChanged(lockNo_, unlockNo_);
+
+        if (hooks_.autoDeleteSource && hooks_.autoDeleteSource()) {
+            // Only a complete result lets the source go.
+            if (FileSize64(inputs.targetPath) == result.bytesWritten
+                && !SamePath(inputs.sourcePath, inputs.targetPath)) {
+                WipeSourceThenFinish(inputs, result, kind);
+                return;
+            }
+            emit DebugLine(QStringLiteral("Source kept, the result is incomplete: ") + inputs.sourcePath);
+        }
+    }
+    FinishEndHandling(inputs, result, kind, {});
+}
+
+// Wiping writes over the whole source three times: work for the worker thread,
+// not for the window's. The end handling goes on when it is done.
+void ProcessEngine::WipeSourceThenFinish(
+    const WorkerInputs& inputs, const WorkerResult& result, std::uint16_t kind)
+{
+    ProcessEngine* engine = this;
+    QMetaObject::invokeMethod(
+        workerContext_.get(),
+        [engine, inputs, result, kind] {
+            QString failure;
+            try {
+                WipeFile(inputs.sourcePath);
+            } catch (const std::exception& error) {
+                failure = QString::fromStdString(error.what());
+            }
+            QMetaObject::invokeMethod(
+                engine,
+                [engine, inputs, result, kind, failure] {
+                    engine->FinishEndHandling(inputs, result, kind, failure);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void ProcessEngine::FinishEndHandling(
+    const WorkerInputs& inputs, const WorkerResult& result, std::uint16_t kind, const QString& wipeFailure)
+{
     running_ = false;
-    EndHandling(inputs, result);
+    if (!wipeFailure.isEmpty()) {
+        emit DebugLine(QStringLiteral("Automatic deletion failed: ") + wipeFailure);
+        emit WipeFailed(wipeFailure);
+    }
+    EndHandling(inputs, result, kind);
     if (run_) {
         if (!result.ok)
             ++run_->failed;
@@ -191,11 +250,8 @@ QString ProcessEngine::EndText(std::uint16_t kind, const QString& source) const
     }
 }
 
-void ProcessEngine::EndHandling(const WorkerInputs& inputs, const WorkerResult& result)
+void ProcessEngine::EndHandling(const WorkerInputs& inputs, const WorkerResult& result, std::uint16_t kind)
 {
-    // The kind is read now: a cancel during the run ends it as kind 0.
-    const std::uint16_t kind = state_.ProcessKind;
-    state_.ProcessEnd = QDateTime::currentDateTime();
     if (!result.ok) {
         // A failed worker counts nothing, wipes nothing and leaves no record.
         emit DebugLine(QStringLiteral("Process failed: ") + result.error);
@@ -208,30 +264,6 @@ void ProcessEngine::EndHandling(const WorkerInputs& inputs, const WorkerResult& 
         return;
     }
 
-    emit DebugLine(EndText(kind, inputs.sourcePath));
-    emit DebugLine(QStringLiteral("Result file save as ") + inputs.targetPath);
-    if (state_.DebugInfoOn)
-        emit DebugBlankLine();
-    if (IsDecryptingKind(kind))
-        ++unlockNo_;
-    else if (IsEncryptingKind(kind))
-        ++lockNo_;
-    emit CountersChanged(lockNo_, unlockNo_);
-
-    if (hooks_.autoDeleteSource && hooks_.autoDeleteSource()) {
-        // Only a complete result lets the source go.
-        if (FileSize64(inputs.targetPath) == result.bytesWritten && !SamePath(inputs.sourcePath, inputs.targetPath)) {
-            try {
-                WipeFile(inputs.sourcePath);
-            } catch (const std::exception& error) {
-                const QString message = QString::fromStdString(error.what());
-                emit DebugLine(QStringLiteral("Automatic deletion failed: ") + message);
-                emit WipeFailed(message);
-            }
-        } else {
-            emit DebugLine(QStringLiteral("Source kept, the result is incomplete: ") + inputs.sourcePath);
-        }
-    }
     processEnded_ = true;
 
     if (hooks_.addProcessRecord) {

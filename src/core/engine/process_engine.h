@@ -99,7 +99,10 @@ private:
     struct Run;
 
     void OnWorkerEnded(WorkerInputs inputs, WorkerResult result);
-    void EndHandling(const WorkerInputs& inputs, const WorkerResult& result);
+    void WipeSourceThenFinish(const WorkerInputs& inputs, const WorkerResult& result, std::uint16_t kind);
+    void FinishEndHandling(const WorkerInputs& inputs, const WorkerResult& result, std::uint16_t kind,
+        const QString& wipeFailure);
+    void EndHandling(const WorkerInputs& inputs, const WorkerResult& result, std::uint16_t kind);
     QString EndText(std::uint16_t kind, const QString& source) const;
     void NextRow();
     void FinishRun();

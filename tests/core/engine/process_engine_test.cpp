@@ -31,7 +31,10 @@ protected:
         hooks.hideResults = [this] { return hide; };
         hooks.cipherName = [] { return QStringLiteral("Rijndael"); };
         hooks.hashName = [] { return QStringLiteral("SHA256"); };
-        hooks.addProcessRecord = [this](const ProcessState& s) { records.push_back(s); };
+        hooks.addProcessRecord = [this](const ProcessState& s) {
+            records.push_back(s);
+            sourceAtRecord.push_back(QFile::exists(s.SourcePath));
+        };
         hooks.clearFileRows = [this] { rowsCleared = true; };
         engine.SetHooks(hooks);
         QObject::connect(&engine, &ProcessEngine::DebugLine, [this](const QString& line) { debug << line; });
@@ -72,6 +75,7 @@ protected:
     bool hide = false;
     bool rowsCleared = false;
     std::vector<ProcessState> records;
+    std::vector<bool> sourceAtRecord;
     QStringList debug;
 };
 
@@ -177,6 +181,7 @@ TEST_F(Engine, AutomaticDeletionWipesOnlyBehindACompleteResult)
     EXPECT_FALSE(QFile::exists(gone));
     EXPECT_EQ(QFileInfo(state.EncryptedFolder + QStringLiteral("gone.txt")).size(), 7);
     ASSERT_EQ(records.size(), 1u);
+    EXPECT_FALSE(sourceAtRecord[0]) << "the record is made after the wipe";
 }
 
 TEST_F(Engine, AResultStandingInForTheSourceIsNotWiped)
@@ -208,6 +213,7 @@ TEST_F(Engine, HiddenResultsAreListedForFileManagers)
 
 TEST_F(Engine, FolderRunRecreatesTheFoldersBelowTheResultFolder)
 {
+    autoDelete = true; // each file's wipe comes before the next file
     state.CurrentPassword = QStringLiteral("pw");
     const QString shown = dir.filePath(QStringLiteral("Data"));
     const QString a = Write(QStringLiteral("Data/Sub/a.txt"), "A");
@@ -227,6 +233,9 @@ TEST_F(Engine, FolderRunRecreatesTheFoldersBelowTheResultFolder)
     EXPECT_TRUE(debug.contains(QStringLiteral("Create new folder ") + state.EncryptedFolder + QStringLiteral("Sub/")));
     EXPECT_TRUE(debug.contains(QStringLiteral("Create new folder ") + state.EncryptedFolder + QStringLiteral("Sub/x/")));
     EXPECT_EQ(engine.LockNo(), 2);
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_FALSE(QFile::exists(b));
+    EXPECT_EQ(sourceAtRecord, std::vector<bool>({ false, false }));
     EXPECT_TRUE(rowsCleared);
     EXPECT_FALSE(state.FolderRun);
 }
