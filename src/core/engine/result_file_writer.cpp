@@ -91,26 +91,30 @@ void ResultFileWriter::Write(const void* data, std::size_t size)
         HandOver();
 }
 
-// Only a hint to the kernel: where it is not supported, the flush in Commit does
-// all the work. Write errors surface there too.
 void ResultFileWriter::HandOver()
 {
-    if (::sync_file_range(fd_, static_cast<off_t>(handedOver_), static_cast<off_t>(written_ - handedOver_),
-            SYNC_FILE_RANGE_WRITE)
-        != 0) {
-        handOver_ = false;
+    if (!SyncRange(handedOver_, written_ - handedOver_, SYNC_FILE_RANGE_WRITE))
         return;
-    }
     handedOver_ = written_;
     while (handedOver_ - settled_ > kWritebackWindow) {
-        if (::sync_file_range(fd_, static_cast<off_t>(settled_), kWritebackStep,
-                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
-            != 0) {
-            handOver_ = false;
+        if (!SyncRange(settled_, kWritebackStep,
+                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER))
             return;
-        }
         settled_ += kWritebackStep;
     }
+}
+
+// Where the file system cannot be asked to, the flush in Commit does all the
+// work. A write error must fail here: once reported, the flush would not see it
+// again.
+bool ResultFileWriter::SyncRange(std::uint64_t offset, std::uint64_t length, unsigned int flags)
+{
+    if (::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), flags) == 0)
+        return true;
+    if (errno == EIO || errno == ENOSPC || errno == EDQUOT)
+        Fail(ErrnoText(errno));
+    handOver_ = false;
+    return false;
 }
 
 void ResultFileWriter::Commit()

@@ -27,6 +27,7 @@ public:
 private:
     [[noreturn]] void Fail(const QString& reason);
     void HandOver();
+    bool SyncRange(std::uint64_t offset, std::uint64_t length, unsigned int flags);
 
     QString target_;
     QByteArray tempPath_;
