@@ -61,7 +61,7 @@ bool HasDatabaseHeader(const QString& path)
 // Checks the stored value of one field and turns it into a value for the working
 // table; throws RecordFileError naming the file, field and row otherwise.
 void CopyValue(const SqliteStatement& from, int column, SqliteStatement& to, const FieldDef& field,
-    const QString& path, qint64 row)
+    bool storedAsUtf16le, const QString& path, qint64 row)
 {
     const int kind = from.ColumnType(column);
     const auto wrong = [&] {
@@ -95,7 +95,14 @@ void CopyValue(const SqliteStatement& from, int column, SqliteStatement& to, con
     case FieldType::WideString:
         if (kind != SQLITE_TEXT)
             throw wrong();
-        to.BindText(parameter, from.ColumnTextView(column).left(field.width));
+        // Texts stored as the working tables keep them go across as they are.
+        if (storedAsUtf16le) {
+            const QByteArrayView text = from.ColumnStoredText(column);
+            to.BindStoredTextInPlace(
+                parameter, text.first(std::min<qsizetype>(text.size(), field.width * 2)));
+        } else {
+            to.BindText(parameter, from.ColumnTextView(column).left(field.width));
+        }
         return;
     case FieldType::DateTime: {
         if (kind != SQLITE_TEXT)
@@ -221,11 +228,13 @@ void RecordFile::ReadInto(const QString& path, const TableDef& table, SqliteConn
                 .arg(QuoteIdentifier(table.name), fields, parameters.join(QLatin1Char(','))));
         SqliteStatement select(file.Handle(),
             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(fields, QuoteIdentifier(table.name)));
+        SqliteStatement encoding(file.Handle(), QStringLiteral("PRAGMA encoding"));
+        const bool utf16le = encoding.Step() && encoding.ColumnText(0) == QLatin1String("UTF-16le");
         qint64 row = 0;
         while (select.Step()) {
             ++row;
             for (std::size_t i = 0; i < table.fields.size(); ++i)
-                CopyValue(select, static_cast<int>(i), insert, table.fields[i], path, row);
+                CopyValue(select, static_cast<int>(i), insert, table.fields[i], utf16le, path, row);
             insert.Step();
             insert.Reset();
         }

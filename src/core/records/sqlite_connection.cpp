@@ -20,7 +20,9 @@ QString MessageOf(sqlite3* db)
 SqliteConnection SqliteConnection::OpenMemory()
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread uses a connection at a time, so SQLite's own locking is not needed.
+    const int rc = sqlite3_open_v2(
+        ":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteConnection connection(db);
     if (rc != SQLITE_OK)
         throw SqliteError(MessageOf(db).toStdString());
@@ -32,7 +34,8 @@ SqliteConnection SqliteConnection::OpenReadOnly(const QString& path)
 {
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc
+        = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteConnection connection(db);
     if (rc != SQLITE_OK)
         throw SqliteError(MessageOf(db).toStdString());

@@ -14,7 +14,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One owned SQLite connection. Text goes in and out as UTF-16.
+// One owned SQLite connection, used by one thread at a time. Text goes in and out
+// as UTF-16.
 class SqliteConnection {
 public:
     // A private in-memory database whose texts are stored as UTF-16, so that any

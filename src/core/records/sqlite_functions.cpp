@@ -1,54 +1,66 @@
 #include "sqlite_functions.h"
 
-#include "core/util/text_shift.h"
-
-#include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace vantry::core {
 
 namespace {
 
+// Code unit i of UTF-16le text that SQLite hands over at any address.
+char16_t UnitAt(const unsigned char* text, int i)
+{
+    return static_cast<char16_t>(text[2 * i] | (text[2 * i + 1] << 8));
+}
+
+QStringView Units(const unsigned char* text, int from, int size, QVarLengthArray<char16_t, 256>& buffer)
+{
+    buffer.resize(size - from);
+    for (int i = from; i < size; ++i)
+        buffer[i - from] = UnitAt(text, i);
+    return QStringView(buffer.constData(), buffer.size());
+}
+
+// Taking the texts as stored (UTF-16le, at any address) spares SQLite a copy of
+// both for every comparison.
 int CompareCaseInsensitive(void*, int leftBytes, const void* left, int rightBytes, const void* right)
 {
-    const QStringView a(static_cast<const char16_t*>(left), leftBytes / 2);
-    const QStringView b(static_cast<const char16_t*>(right), rightBytes / 2);
-    return a.compare(b, Qt::CaseInsensitive);
-}
-
-// A view of the argument's text, valid while the function runs.
-QString TextArgument(sqlite3_value* value)
-{
-    const void* text = sqlite3_value_text16(value);
-    if (!text)
-        return QString();
-    return QString::fromRawData(static_cast<const QChar*>(text), sqlite3_value_bytes16(value) / 2);
-}
-
-void ShiftTextFunction(sqlite3_context* context, int, sqlite3_value** arguments)
-{
-    const QString text = TextArgument(arguments[0]);
-    const QString key = TextArgument(arguments[1]);
-    const auto direction
-        = sqlite3_value_int(arguments[2]) != 0 ? ShiftDirection::Forward : ShiftDirection::Backward;
-    const QString shifted = ShiftText(text, key, direction);
-    const auto bytes = static_cast<int>(shifted.size() * sizeof(char16_t));
-    const void* units
-        = shifted.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(shifted.utf16());
-    sqlite3_result_text16(context, units, bytes, SQLITE_TRANSIENT);
+    const auto* a = static_cast<const unsigned char*>(left);
+    const auto* b = static_cast<const unsigned char*>(right);
+    const int aSize = leftBytes / 2;
+    const int bSize = rightBytes / 2;
+    // Qt folds and compares unit by unit, and ASCII letters fold to lower case: the
+    // common ASCII run is compared here, Qt takes over at the first other unit.
+    const int common = std::min(aSize, bSize);
+    int i = 0;
+    for (; i < common; ++i) {
+        const char16_t x = UnitAt(a, i);
+        const char16_t y = UnitAt(b, i);
+        if (x >= 0x80 || y >= 0x80)
+            break;
+        if (x == y)
+            continue;
+        const int foldedX = x >= u'A' && x <= u'Z' ? x + 32 : x;
+        const int foldedY = y >= u'A' && y <= u'Z' ? y + 32 : y;
+        if (foldedX != foldedY)
+            return foldedX - foldedY;
+    }
+    QVarLengthArray<char16_t, 256> restA;
+    QVarLengthArray<char16_t, 256> restB;
+    return Units(a, i, aSize, restA).compare(Units(b, i, bSize, restB), Qt::CaseInsensitive);
 }
 
 } // namespace
 
 bool RegisterRecordFunctions(sqlite3* db)
 {
-    const int collation = sqlite3_create_collation_v2(
-        db, CaseInsensitiveCollation, SQLITE_UTF16_ALIGNED, nullptr, &CompareCaseInsensitive, nullptr);
-    const int shift = sqlite3_create_function_v2(db, "shift_text", 3, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
-        nullptr, &ShiftTextFunction, nullptr, nullptr, nullptr);
-    return collation == SQLITE_OK && shift == SQLITE_OK;
+    return sqlite3_create_collation_v2(
+               db, CaseInsensitiveCollation, SQLITE_UTF16LE, nullptr, &CompareCaseInsensitive, nullptr)
+        == SQLITE_OK;
 }
 
 } // namespace vantry::core

@@ -46,6 +46,16 @@ void SqliteStatement::BindTextInPlace(int index, QStringView text)
         Fail();
 }
 
+void SqliteStatement::BindStoredTextInPlace(int index, QByteArrayView utf16le)
+{
+    const void* bytes = utf16le.isEmpty() ? static_cast<const void*>(u"") : utf16le.data();
+    const auto size = static_cast<sqlite3_uint64>(utf16le.size() & ~qsizetype(1));
+    if (sqlite3_bind_text64(
+            stmt_, index, static_cast<const char*>(bytes), size, SQLITE_STATIC, SQLITE_UTF16LE)
+        != SQLITE_OK)
+        Fail();
+}
+
 bool SqliteStatement::Step()
 {
     const int rc = sqlite3_step(stmt_);
@@ -94,6 +104,14 @@ QStringView SqliteStatement::ColumnTextView(int column) const
     if (!text)
         return QStringView(u"");
     return QStringView(static_cast<const char16_t*>(text), sqlite3_column_bytes16(stmt_, column) / 2);
+}
+
+QByteArrayView SqliteStatement::ColumnStoredText(int column) const
+{
+    // A text read as a blob keeps the database's encoding and needs no terminator.
+    const void* bytes = sqlite3_column_blob(stmt_, column);
+    return bytes ? QByteArrayView(static_cast<const char*>(bytes), sqlite3_column_bytes(stmt_, column))
+                 : QByteArrayView("", 0);
 }
 
 void SqliteStatement::Fail() const

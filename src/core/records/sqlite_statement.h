@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -25,6 +26,8 @@ public:
     void BindText(int index, QStringView text); // always a text, never NULL
     // Binds the text without a copy: it must stay unchanged until Reset.
     void BindTextInPlace(int index, QStringView text);
+    // Binds UTF-16le bytes at any address without a copy, as BindTextInPlace.
+    void BindStoredTextInPlace(int index, QByteArrayView utf16le);
 
     // True when a row is ready, false when the statement is done.
     bool Step();
@@ -37,6 +40,10 @@ public:
     QString ColumnText(int column) const; // a null QString for NULL
     // The column's UTF-16 text without a copy; valid until the next Step or Reset.
     QStringView ColumnTextView(int column) const;
+    // The column's text as the database stores it, neither converted nor copied:
+    // UTF-16le bytes at any address in a UTF-16le database. Valid until the next
+    // Step or Reset.
+    QByteArrayView ColumnStoredText(int column) const;
 
 private:
     [[noreturn]] void Fail() const;

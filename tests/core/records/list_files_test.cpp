@@ -160,6 +160,79 @@ TEST_F(ListFilesTest, AListReadUnderAnotherUserComesOutShifted)
     EXPECT_NE(expected, User);
 }
 
+TEST_F(ListFilesTest, EveryKeptTextIsShiftedWhateverItsUnitsAndLength)
+{
+    // A key of high units, so that shifts wrap past 0xFFFF and make surrogates.
+    const QString user = QString(1, QChar(0x41)) + QString(3, QChar(0xFFF0)) + QChar(0xD801) + " x-y";
+    const QString file = WriteBytes(dir.filePath("f.dat"), QByteArray(20, 'f'));
+    for (const QString& id : { user, QString("Z"), QString(), QString(QChar(0xFFFF)) + QChar(0xDC00) }) {
+        ProcessRecordInput input;
+        input.kind = 4;
+        input.sourcePath = file;
+        input.targetPath = file;
+        input.userId = id;
+        ASSERT_TRUE(data.AddProcessInfoToDB(input, sources));
+    }
+    const QString path = dir.filePath("units.fpr");
+    data.SaveProcessData(path, user);
+
+    const QString key = ListKey(user);
+    const QList<QStringList> working = AsTexts(ProcessRows(ProcessListKeptFields()));
+    const QList<QStringList> stored
+        = AsTexts(data.Rows(RecordTable::EncryptedProcess, ProcessListKeptFields()));
+    ASSERT_EQ(stored.size(), working.size());
+    for (qsizetype r = 0; r < working.size(); ++r) {
+        for (qsizetype f = 0; f < working[r].size(); ++f)
+            EXPECT_EQ(stored[r][f], ShiftText(working[r][f], key, ShiftDirection::Forward))
+                << ProcessListKeptFields()[f].toStdString() << " row " << r;
+    }
+    data.LoadProcessData(path, user);
+    EXPECT_EQ(AsTexts(ProcessRows(ProcessListKeptFields())), working);
+}
+
+TEST_F(ListFilesTest, AListStoredInUtf8ByAnotherToolLoadsTheSame)
+{
+    RecordProcesses();
+    data.EmptyTable(RecordTable::ProcessDataSet);
+    const QString file = WriteBytes(dir.filePath("in/plain.txt"), QByteArray(30, 'p'));
+    for (int i = 0; i < 2; ++i) {
+        ProcessRecordInput input;
+        input.kind = 3;
+        input.sourcePath = file;
+        input.targetPath = file;
+        input.userId = User;
+        ASSERT_TRUE(data.AddProcessInfoToDB(input, sources));
+    }
+    const QString original = dir.filePath("original.fpr");
+    data.SaveProcessData(original, User);
+    const QList<QStringList> texts = AsTexts(ProcessRows(ProcessListKeptFields()));
+
+    // A new file by Qt's own driver is UTF-8; the rows are copied into it as texts.
+    const QString utf8 = dir.filePath("utf8.fpr");
+    {
+        ForeignSqlite copy(utf8);
+        copy.Exec(CreateTableSql(EncryptedProcessTableDef()));
+        ForeignSqlite source(original);
+        const QString fields = FieldListSql(ProcessListKeptFields());
+        for (const QStringList& row :
+            source.Rows(QStringLiteral("SELECT %1 FROM EncryptedProcess ORDER BY rowid").arg(fields))) {
+            QSqlQuery insert(copy.Db());
+            QStringList marks;
+            for (qsizetype i = 0; i < row.size(); ++i)
+                marks << "?";
+            ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO EncryptedProcess (%1) VALUES (%2)")
+                                           .arg(fields, marks.join(','))));
+            for (const QString& value : row)
+                insert.addBindValue(value);
+            ASSERT_TRUE(insert.exec());
+        }
+        EXPECT_EQ(copy.Rows("PRAGMA encoding"), QList<QStringList>({ { "UTF-8" } }));
+    }
+    data.EmptyTable(RecordTable::ProcessDataSet);
+    data.LoadProcessData(utf8, User);
+    EXPECT_EQ(AsTexts(ProcessRows(ProcessListKeptFields())), texts);
+}
+
 TEST_F(ListFilesTest, AnEmptyHistorySavesAnEmptyListAndLoadingItEmptiesTheHistory)
 {
     const QString path = dir.filePath("empty.fpr");
