@@ -1,6 +1,6 @@
 #include "xor_transform.h"
 
-#include "result_file_writer.h"
+#include "core/util/atomic_file_writer.h"
 
 #include "core/util/file_utils.h"
 
@@ -31,20 +31,26 @@ constexpr std::size_t kPatternMinimum = 1 << 16;
 // the file, so memory stays the same whatever the sizes.
 constexpr std::uint64_t kKeyInMemory = 4 << 20;
 
-QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 // A read-only file descriptor that closes itself.
 class InputFile {
 public:
-    explicit InputFile(const QString& path) : path_(path)
+    explicit InputFile(const QString& path)
+        : path_(path)
     {
         fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0)
-            throw std::runtime_error(QStringLiteral("Cannot open \"%1\": %2").arg(path, ErrnoText()).toStdString());
-        struct stat st {};
+            throw std::runtime_error(
+                QStringLiteral("Cannot open \"%1\": %2").arg(path, ErrnoText()).toStdString());
+        struct stat st { };
         if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd_);
-            throw std::runtime_error(QStringLiteral("Cannot read \"%1\": not a file").arg(path).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Cannot read \"%1\": not a file").arg(path).toStdString());
         }
         size_ = static_cast<std::uint64_t>(st.st_size);
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -64,7 +70,8 @@ public:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                throw std::runtime_error(QStringLiteral("Cannot read \"%1\": %2").arg(path_, ErrnoText()).toStdString());
+                throw std::runtime_error(
+                    QStringLiteral("Cannot read \"%1\": %2").arg(path_, ErrnoText()).toStdString());
             }
             if (n == 0)
                 break;
@@ -187,7 +194,7 @@ std::vector<std::uint8_t> LoadKey(InputFile& file, std::uint64_t length)
 // Reads the source, combines every stretch with the key and writes it to the
 // result; reports the bytes done so far after each stretch.
 template <typename Key, typename Done>
-std::uint64_t Combine(InputFile& input, Key& key, ResultFileWriter& output, Done&& done)
+std::uint64_t Combine(InputFile& input, Key& key, AtomicFileWriter& output, Done&& done)
 {
     std::size_t bufferSize = 0;
     const auto buffer = WorkBuffer(input.Size(), bufferSize);
@@ -214,14 +221,14 @@ int ProgressPercent(std::uint64_t done, std::uint64_t total)
 }
 
 WorkerResult PasswordTransform(const QString& source, const QString& target, const QString& password,
-                               PasswordDirection direction, const ProgressSink& progress)
+    PasswordDirection direction, const ProgressSink& progress)
 {
     if (password.isEmpty())
-        return WorkerResult::Failure(QStringLiteral("No password for \"%1\": an empty password cannot protect a file.")
-                                         .arg(source));
+        return WorkerResult::Failure(
+            QStringLiteral("No password for \"%1\": an empty password cannot protect a file.").arg(source));
     try {
         InputFile input(source);
-        ResultFileWriter output(target);
+        AtomicFileWriter output(target);
         const std::uint64_t size = input.Size();
         const std::size_t blockLength = static_cast<std::size_t>(password.size());
         std::vector<std::uint8_t> key(blockLength);
@@ -255,14 +262,15 @@ WorkerResult KeyFileTransform(const QString& source, const QString& target, cons
     try {
         InputFile input(source);
         if (input.Size() == 0)
-            return WorkerResult::Failure(QStringLiteral("\"%1\" is empty: a key file cannot transform it.").arg(source));
+            return WorkerResult::Failure(
+                QStringLiteral("\"%1\" is empty: a key file cannot transform it.").arg(source));
         InputFile key(keyFile);
         if (key.Size() == 0)
             return WorkerResult::Failure(QStringLiteral("The key file \"%1\" is empty.").arg(keyFile));
         // Only as much of the key as the file is long is ever used.
         const std::uint64_t keyLength = std::min(key.Size(), input.Size());
 
-        ResultFileWriter output(target);
+        AtomicFileWriter output(target);
         const auto noProgress = [](std::uint64_t) {};
         std::uint64_t done = 0;
         if (keyLength <= kKeyInMemory) {
