@@ -1,10 +1,9 @@
 #include "record_file.h"
+#include "list_file_checks.h"
 #include "record_file_error.h"
-#include "record_formats.h"
 #include "sqlite_connection.h"
 #include "sqlite_statement.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <limits>
 #include <unistd.h>
 
 namespace vantry::core {
@@ -23,11 +21,7 @@ namespace vantry::core {
 namespace {
 
 const QString AttachedSchema = QStringLiteral("listfile");
-
-QString Quoted(const QString& path)
-{
-    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
-}
+const QString MainSchema = QStringLiteral("main");
 
 bool FlushToDisk(const QString& path)
 {
@@ -58,94 +52,198 @@ bool HasDatabaseHeader(const QString& path)
     return file.read(100).size() == 100 && file.seek(0) && file.read(16) == header;
 }
 
-// Checks the stored value of one field and turns it into a value for the working
-// table; throws RecordFileError naming the file, field and row otherwise.
-void CopyValue(const SqliteStatement& from, int column, SqliteStatement& to, const FieldDef& field,
-    bool storedAsUtf16le, const QString& path, qint64 row)
+// Runs `read`, turning SQLite's failures into a failure to read the list file.
+template <typename Read> void AsReading(const QString& path, Read&& read)
 {
-    const int kind = from.ColumnType(column);
-    const auto wrong = [&] {
-        return RecordFileError(
-            QStringLiteral("The list file %1 holds a value of the wrong kind in field %2, row %3.")
-                .arg(Quoted(path), field.name)
-                .arg(row));
-    };
-    const int parameter = column + 1;
-    if (kind == SQLITE_NULL) {
-        to.BindNull(parameter);
-        return;
+    try {
+        read();
+    } catch (const SqliteError& error) {
+        throw RecordFileError(QStringLiteral("The list file %1 cannot be read: %2")
+                                  .arg(QuotedPath(path), QString::fromUtf8(error.what())));
     }
-    switch (field.type) {
-    case FieldType::Integer:
-    case FieldType::LargeInteger:
-    case FieldType::LongWord: {
-        if (kind != SQLITE_INTEGER)
-            throw wrong();
-        const std::int64_t value = from.ColumnInt64(column);
-        if (field.type == FieldType::Integer
-            && (value < std::numeric_limits<std::int32_t>::min()
-                || value > std::numeric_limits<std::int32_t>::max()))
-            throw wrong();
-        if (field.type == FieldType::LongWord
-            && (value < 0 || value > std::numeric_limits<std::uint32_t>::max()))
-            throw wrong();
-        to.BindInt64(parameter, value);
-        return;
+}
+
+// The name under which SQLite opens the path read-only: a URI of the path's exact
+// bytes.
+QString ReadOnlyUri(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    QString uri = QStringLiteral("file:");
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
+            || (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' || byte == '.' || byte == '_';
+        uri += plain ? QString(QLatin1Char(c)) : QStringLiteral("%%1").arg(byte, 2, 16, QLatin1Char('0'));
     }
-    case FieldType::WideString:
-        if (kind != SQLITE_TEXT)
-            throw wrong();
-        // Texts stored as the working tables keep them go across as they are.
-        if (storedAsUtf16le) {
-            const QByteArrayView text = from.ColumnStoredText(column);
-            to.BindStoredTextInPlace(
-                parameter, text.first(std::min<qsizetype>(text.size(), field.width * 2)));
-        } else {
-            to.BindText(parameter, from.ColumnTextView(column).left(field.width));
+    return uri + QStringLiteral("?mode=ro");
+}
+
+// While a file from outside is attached to the connection, nothing stored in it
+// may run (triggers, views, functions in its schema), every page is checked as it
+// is read and no value may be huge; the settings before are put back after.
+class HardenedConnection {
+public:
+    explicit HardenedConnection(sqlite3* db)
+        : db_(db)
+    {
+        for (Setting& setting : settings_) {
+            sqlite3_db_config(db_, setting.option, -1, &setting.before);
+            sqlite3_db_config(db_, setting.option, setting.hardened, nullptr);
         }
-        return;
-    case FieldType::DateTime: {
-        if (kind != SQLITE_TEXT)
-            throw wrong();
-        const QString text = from.ColumnTextView(column).toString();
-        if (!FromStoredDateTime(text).isValid())
-            throw wrong();
-        to.BindText(parameter, text);
-        return;
+        lengthBefore_ = sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, 1 << 20);
+        SqliteStatement cellSizeCheck(db_, QStringLiteral("PRAGMA cell_size_check"));
+        cellSizeCheckBefore_ = cellSizeCheck.Step() && cellSizeCheck.ColumnInt64(0) != 0;
+        sqlite3_exec(db_, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
     }
+    HardenedConnection(const HardenedConnection&) = delete;
+    HardenedConnection& operator=(const HardenedConnection&) = delete;
+    ~HardenedConnection()
+    {
+        if (!cellSizeCheckBefore_)
+            sqlite3_exec(db_, "PRAGMA cell_size_check = OFF", nullptr, nullptr, nullptr);
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, lengthBefore_);
+        for (const Setting& setting : settings_)
+            sqlite3_db_config(db_, setting.option, setting.before, nullptr);
     }
+
+private:
+    struct Setting {
+        int option;
+        int hardened;
+        int before = 0;
+    };
+
+    sqlite3* db_;
+    Setting settings_[4] { { SQLITE_DBCONFIG_DEFENSIVE, 1 }, { SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0 },
+        { SQLITE_DBCONFIG_ENABLE_TRIGGER, 0 }, { SQLITE_DBCONFIG_ENABLE_VIEW, 0 } };
+    int lengthBefore_ = 0;
+    bool cellSizeCheckBefore_ = false;
+};
+
+// A list file attached read-only to the connection while this lives.
+class AttachedListFile {
+public:
+    AttachedListFile(SqliteConnection& connection, const QString& path)
+        : connection_(connection)
+    {
+        SqliteStatement attach(
+            connection_.Handle(), QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(AttachedSchema));
+        attach.BindText(1, ReadOnlyUri(path));
+        try {
+            attach.Step();
+            attached_ = true;
+        } catch (const SqliteError&) {
+            // Another text encoding than the working tables', or no database SQLite
+            // can open: the file is read on its own instead.
+        }
+    }
+    AttachedListFile(const AttachedListFile&) = delete;
+    AttachedListFile& operator=(const AttachedListFile&) = delete;
+    ~AttachedListFile()
+    {
+        if (attached_)
+            sqlite3_exec(connection_.Handle(), "DETACH DATABASE listfile", nullptr, nullptr, nullptr);
+    }
+
+    bool Attached() const { return attached_; }
+
+private:
+    SqliteConnection& connection_;
+    bool attached_ = false;
+};
+
+// Checks every value of the connection's table `table.name`, rows in rowid order;
+// false when a text is longer than its field.
+bool AllValuesFit(SqliteConnection& connection, const TableDef& table, const QString& path)
+{
+    SqliteStatement select(connection.Handle(),
+        QStringLiteral("SELECT %1 FROM main.%2 ORDER BY rowid")
+            .arg(FieldListSql(table.FieldNames()), QuoteIdentifier(table.name)));
+    qint64 row = 0;
+    bool fit = true;
+    while (select.Step()) {
+        ++row;
+        for (std::size_t i = 0; i < table.fields.size(); ++i)
+            fit = CheckListValue(select, static_cast<int>(i), table.fields[i], path, row) == StoredValue::Fits
+                && fit;
+    }
+    return fit;
 }
 
-void CheckSchema(SqliteConnection& file, const TableDef& table, const QString& path)
+// The file attached to the connection and its table copied whole, as stored, then
+// checked where it landed. False when the file cannot be attached or a text must
+// be cut: nothing is changed then.
+bool ReadAttached(const QString& path, const TableDef& table, SqliteConnection& connection,
+    const std::function<void()>& andThen)
 {
-    SqliteStatement kind(
-        file.Handle(), QStringLiteral("SELECT type, sql FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE"));
-    kind.BindText(1, table.name);
-    if (!kind.Step() || kind.ColumnText(0) != QLatin1String("table")
-        || !kind.ColumnText(1).startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
-        throw RecordFileError(QStringLiteral("The file %1 holds no table %2: it is not a list of this kind.")
-                                  .arg(Quoted(path), table.name));
-
-    SqliteStatement columns(file.Handle(), QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
-    columns.BindText(1, table.name);
-    std::size_t index = 0;
-    bool same = true;
-    while (columns.Step()) {
-        if (index >= table.fields.size() || columns.ColumnText(0) != table.fields[index].name
-            || columns.ColumnText(1).compare(DeclaredType(table.fields[index]), Qt::CaseInsensitive) != 0)
-            same = false;
-        ++index;
-    }
-    if (!same || index != table.fields.size())
-        throw RecordFileError(QStringLiteral("The table %2 in the list file %1 has unexpected fields.")
-                                  .arg(Quoted(path), table.name));
+    const HardenedConnection hardened(connection.Handle());
+    const AttachedListFile file(connection, path);
+    if (!file.Attached())
+        return false;
+    SqliteTransaction transaction(connection);
+    bool copied = false;
+    AsReading(path, [&] {
+        CheckListIntegrity(connection, AttachedSchema, path);
+        CheckListSchema(connection, AttachedSchema, table, path);
+        const QString name = QuoteIdentifier(table.name);
+        connection.Execute(QStringLiteral("DELETE FROM main.%1").arg(name));
+        // The schema check makes "*" the table's fields, so SQLite copies the
+        // records without taking them apart.
+        connection.Execute(
+            QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1").arg(name, AttachedSchema));
+        copied = AllValuesFit(connection, table, path);
+    });
+    if (!copied)
+        return false;
+    if (andThen)
+        andThen();
+    transaction.Commit();
+    return true;
 }
 
-void CheckIntegrity(SqliteConnection& file, const QString& path)
+// The file read on a connection of its own, row by row, texts cut to their width.
+void ReadRowByRow(const QString& path, const TableDef& table, SqliteConnection& connection,
+    const std::function<void()>& andThen)
 {
-    SqliteStatement check(file.Handle(), QStringLiteral("PRAGMA quick_check(1)"));
-    if (!check.Step() || check.ColumnText(0) != QLatin1String("ok"))
-        throw RecordFileError(QStringLiteral("The list file %1 is damaged.").arg(Quoted(path)));
+    SqliteTransaction transaction(connection);
+    AsReading(path, [&] {
+        SqliteConnection file = SqliteConnection::OpenReadOnly(path);
+        CheckListIntegrity(file, MainSchema, path);
+        CheckListSchema(file, MainSchema, table, path);
+
+        const QString fields = FieldListSql(table.FieldNames());
+        QStringList parameters;
+        for (std::size_t i = 1; i <= table.fields.size(); ++i)
+            parameters << QStringLiteral("?%1").arg(i);
+        connection.Execute(QStringLiteral("DELETE FROM main.%1").arg(QuoteIdentifier(table.name)));
+        SqliteStatement insert(connection.Handle(),
+            QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                .arg(QuoteIdentifier(table.name), fields, parameters.join(QLatin1Char(','))));
+        SqliteStatement select(file.Handle(),
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(fields, QuoteIdentifier(table.name)));
+        qint64 row = 0;
+        while (select.Step()) {
+            ++row;
+            for (std::size_t i = 0; i < table.fields.size(); ++i) {
+                const FieldDef& field = table.fields[i];
+                const int column = static_cast<int>(i);
+                CheckListValue(select, column, field, path, row);
+                if (select.ColumnType(column) == SQLITE_NULL)
+                    insert.BindNull(column + 1);
+                else if (field.type == FieldType::WideString)
+                    insert.BindText(column + 1, select.ColumnTextView(column).left(field.width));
+                else if (field.type == FieldType::DateTime)
+                    insert.BindText(column + 1, select.ColumnTextView(column));
+                else
+                    insert.BindInt64(column + 1, select.ColumnInt64(column));
+            }
+            insert.Step();
+            insert.Reset();
+        }
+    });
+    if (andThen)
+        andThen();
+    transaction.Commit();
 }
 
 } // namespace
@@ -155,7 +253,7 @@ void RecordFile::Write(SqliteConnection& connection, const TableDef& table, cons
     const QFileInfo target(path);
     const auto cannotWrite = [&](const QString& why) {
         return RecordFileError(
-            QStringLiteral("The list file %1 cannot be written: %2").arg(Quoted(path), why));
+            QStringLiteral("The list file %1 cannot be written: %2").arg(QuotedPath(path), why));
     };
     if (target.isDir())
         throw cannotWrite(QStringLiteral("a folder has that name."));
@@ -202,46 +300,19 @@ void RecordFile::Write(SqliteConnection& connection, const TableDef& table, cons
     FlushFolder(target.absolutePath());
 }
 
-void RecordFile::ReadInto(const QString& path, const TableDef& table, SqliteConnection& connection)
+void RecordFile::ReadInto(const QString& path, const TableDef& table, SqliteConnection& connection,
+    const std::function<void()>& andThen)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw RecordFileError(QStringLiteral("The list file %1 does not exist.").arg(Quoted(path)));
+        throw RecordFileError(QStringLiteral("The list file %1 does not exist.").arg(QuotedPath(path)));
     if (!info.isFile())
-        throw RecordFileError(QStringLiteral("%1 is not a list file.").arg(Quoted(path)));
+        throw RecordFileError(QStringLiteral("%1 is not a list file.").arg(QuotedPath(path)));
     if (!HasDatabaseHeader(path))
-        throw RecordFileError(
-            QStringLiteral("The file %1 is not a list file, or it is empty or cut short.").arg(Quoted(path)));
-
-    try {
-        SqliteConnection file = SqliteConnection::OpenReadOnly(path);
-        CheckIntegrity(file, path);
-        CheckSchema(file, table, path);
-
-        const QString fields = FieldListSql(table.FieldNames());
-        QStringList parameters;
-        for (std::size_t i = 1; i <= table.fields.size(); ++i)
-            parameters << QStringLiteral("?%1").arg(i);
-        connection.Execute(QStringLiteral("DELETE FROM main.%1").arg(QuoteIdentifier(table.name)));
-        SqliteStatement insert(connection.Handle(),
-            QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                .arg(QuoteIdentifier(table.name), fields, parameters.join(QLatin1Char(','))));
-        SqliteStatement select(file.Handle(),
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(fields, QuoteIdentifier(table.name)));
-        SqliteStatement encoding(file.Handle(), QStringLiteral("PRAGMA encoding"));
-        const bool utf16le = encoding.Step() && encoding.ColumnText(0) == QLatin1String("UTF-16le");
-        qint64 row = 0;
-        while (select.Step()) {
-            ++row;
-            for (std::size_t i = 0; i < table.fields.size(); ++i)
-                CopyValue(select, static_cast<int>(i), insert, table.fields[i], utf16le, path, row);
-            insert.Step();
-            insert.Reset();
-        }
-    } catch (const SqliteError& error) {
-        throw RecordFileError(QStringLiteral("The list file %1 cannot be read: %2")
-                                  .arg(Quoted(path), QString::fromUtf8(error.what())));
-    }
+        throw RecordFileError(QStringLiteral("The file %1 is not a list file, or it is empty or cut short.")
+                                  .arg(QuotedPath(path)));
+    if (!ReadAttached(path, table, connection, andThen))
+        ReadRowByRow(path, table, connection, andThen);
 }
 
 } // namespace vantry::core

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vantry::core {
 
 class SqliteConnection;
@@ -19,10 +21,12 @@ public:
 
     // Replaces the rows of the connection's table `table.name` with those of the
     // file, in file order, after checking that the file is a SQLite database with
-    // exactly that table; texts longer than their width are cut. Runs inside the
-    // caller's transaction, which must be rolled back when this throws
-    // RecordFileError.
-    static void ReadInto(const QString& path, const TableDef& table, SqliteConnection& connection);
+    // exactly that table and values of the fields' kinds; texts longer than their
+    // width are cut. Then runs `andThen`, if any, in the same transaction: when
+    // anything throws, nothing has changed. Throws RecordFileError for a file that
+    // cannot be read or understood. Not to be called inside a transaction.
+    static void ReadInto(const QString& path, const TableDef& table, SqliteConnection& connection,
+        const std::function<void()>& andThen = {});
 };
 
 } // namespace vantry::core

@@ -20,9 +20,10 @@ QString MessageOf(sqlite3* db)
 SqliteConnection SqliteConnection::OpenMemory()
 {
     sqlite3* db = nullptr;
-    // One thread uses a connection at a time, so SQLite's own locking is not needed.
-    const int rc = sqlite3_open_v2(
-        ":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // One thread uses a connection at a time, so SQLite's own locking is not needed;
+    // list files are attached read-only by URI.
+    const int rc = sqlite3_open_v2(":memory:", &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     SqliteConnection connection(db);
     if (rc != SQLITE_OK)
         throw SqliteError(MessageOf(db).toStdString());

@@ -106,6 +106,11 @@ QStringView SqliteStatement::ColumnTextView(int column) const
     return QStringView(static_cast<const char16_t*>(text), sqlite3_column_bytes16(stmt_, column) / 2);
 }
 
+qsizetype SqliteStatement::ColumnTextUnits(int column) const
+{
+    return sqlite3_column_bytes16(stmt_, column) / 2;
+}
+
 QByteArrayView SqliteStatement::ColumnStoredText(int column) const
 {
     // A text read as a blob keeps the database's encoding and needs no terminator.

@@ -40,6 +40,9 @@ public:
     QString ColumnText(int column) const; // a null QString for NULL
     // The column's UTF-16 text without a copy; valid until the next Step or Reset.
     QStringView ColumnTextView(int column) const;
+    // The number of UTF-16 code units of the column's text, without a copy when the
+    // database keeps UTF-16.
+    qsizetype ColumnTextUnits(int column) const;
     // The column's text as the database stores it, neither converted nor copied:
     // UTF-16le bytes at any address in a UTF-16le database. Valid until the next
     // Step or Reset.

@@ -6,35 +6,59 @@
 
 #include "core/util/text_shift.h"
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace vantry::core {
 
 namespace {
 
-// The keyed shift of the list files (ShiftText) over a text as the database stores
-// it, UTF-16le at any address, written to `out` in the same form.
-void ShiftStoredText(QByteArrayView text, QStringView key, ShiftDirection direction, QByteArray& out)
-{
-    const qsizetype size = text.size() / 2;
-    out.resize(size * 2);
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    auto* shifted = reinterpret_cast<unsigned char*>(out.data());
-    const qsizetype m = key.size();
-    // Unit i, counted from 1, moves by key unit (i mod m) + 1, counted from 1.
-    qsizetype k = m > 1 ? 1 : 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        char16_t unit = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
-        if (m > 0) {
-            unit = static_cast<char16_t>(
-                direction == ShiftDirection::Forward ? unit + key[k].unicode() : unit - key[k].unicode());
-            if (++k == m)
-                k = 0;
-        }
-        shifted[2 * i] = static_cast<unsigned char>(unit & 0xFF);
-        shifted[2 * i + 1] = static_cast<unsigned char>(unit >> 8);
+// The keyed shift of the list files (ShiftText) over texts as the database stores
+// them, UTF-16le at any address. The key is laid out along the text once, so that
+// shifting is one addition per unit.
+class StoredTextShift {
+public:
+    StoredTextShift(const QString& key, ShiftDirection direction)
+        : key_(key)
+        , forward_(direction == ShiftDirection::Forward)
+    {
     }
-}
+
+    // Writes the shifted text to `out`, one unit per element.
+    void Shift(QByteArrayView text, std::vector<char16_t>& out)
+    {
+        static_assert(std::endian::native == std::endian::little, "texts are stored as UTF-16le");
+        const auto size = static_cast<std::size_t>(text.size() / 2);
+        out.resize(size);
+        if (size == 0)
+            return;
+        std::memcpy(out.data(), text.data(), size * 2);
+        if (key_.isEmpty())
+            return;
+        Extend(size);
+        if (forward_) {
+            for (std::size_t i = 0; i < size; ++i)
+                out[i] = static_cast<char16_t>(out[i] + steps_[i]);
+        } else {
+            for (std::size_t i = 0; i < size; ++i)
+                out[i] = static_cast<char16_t>(out[i] - steps_[i]);
+        }
+    }
+
+private:
+    // Unit i, counted from 1, moves by key unit (i mod m) + 1, counted from 1.
+    void Extend(std::size_t size)
+    {
+        const auto m = static_cast<std::size_t>(key_.size());
+        for (std::size_t i = steps_.size(); i < size; ++i)
+            steps_.push_back(key_[static_cast<qsizetype>((i + 1) % m)].unicode());
+    }
+
+    QString key_;
+    bool forward_;
+    std::vector<char16_t> steps_;
+};
 
 // Copies the kept fields of every row of one table into another, shifted; empty
 // fields become empty texts. The rows go in the source's given order and, when
@@ -52,16 +76,18 @@ void CopyShifted(SqliteConnection& connection, const QString& from, const QStrin
         QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4)")
             .arg(QuoteIdentifier(to), numbered ? QStringLiteral("\"No\", ") : QString(), fields,
                 parameters.join(QLatin1Char(','))));
-    std::vector<QByteArray> shifted(static_cast<std::size_t>(kept.size()));
+    StoredTextShift shift(key, direction);
+    std::vector<std::vector<char16_t>> shifted(static_cast<std::size_t>(kept.size()));
     const int first = numbered ? 2 : 1;
     std::int64_t number = 0;
     while (select.Step()) {
         if (numbered)
             insert.BindInt64(1, ++number);
         for (int i = 0; i < static_cast<int>(kept.size()); ++i) {
-            QByteArray& text = shifted[static_cast<std::size_t>(i)];
-            ShiftStoredText(select.ColumnStoredText(i), key, direction, text);
-            insert.BindStoredTextInPlace(first + i, text);
+            std::vector<char16_t>& text = shifted[static_cast<std::size_t>(i)];
+            shift.Shift(select.ColumnStoredText(i), text);
+            insert.BindStoredTextInPlace(
+                first + i, QByteArrayView(reinterpret_cast<const char*>(text.data()), text.size() * 2));
         }
         insert.Step();
         insert.Reset();
@@ -91,16 +117,13 @@ void TVantryData::LoadList(RecordTable working, RecordTable staging, const QStri
     const QString& path, const QString& userId)
 {
     const QString key = ListKey(userId);
-    {
-        // The working table is replaced only when the whole file has been read.
-        SqliteTransaction transaction(connection_);
-        RecordFile::ReadInto(path, TableDefinition(staging), connection_);
+    // The working table is replaced only when the whole file has been read.
+    RecordFile::ReadInto(path, TableDefinition(staging), connection_, [&] {
         connection_.Execute(
             QStringLiteral("DELETE FROM %1").arg(QuoteIdentifier(TableDefinition(working).name)));
         CopyShifted(connection_, TableDefinition(staging).name, QStringLiteral("rowid"),
             TableDefinition(working).name, kept, true, key, ShiftDirection::Backward);
-        transaction.Commit();
-    }
+    });
     RecountRows(staging);
     RecountRows(working);
     emit TableReset(working);
@@ -135,11 +158,7 @@ void TVantryData::SaveProcessInfo(const QString& path)
 
 void TVantryData::LoadProcessInfo(const QString& path)
 {
-    {
-        SqliteTransaction transaction(connection_);
-        RecordFile::ReadInto(path, ProcessTableDef(), connection_);
-        transaction.Commit();
-    }
+    RecordFile::ReadInto(path, ProcessTableDef(), connection_);
     RecountRows(RecordTable::ProcessDataSet);
     emit TableReset(RecordTable::ProcessDataSet);
 }

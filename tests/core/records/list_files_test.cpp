@@ -403,6 +403,8 @@ TEST_F(DamagedListTest, ListsWithExtraFieldsOrValuesOfTheWrongKind)
         QString change;
     } cases[] = {
         { "extra.fpr", "ALTER TABLE EncryptedProcess ADD COLUMN Extra TEXT" },
+        { "generated.fpr",
+            "ALTER TABLE EncryptedProcess ADD COLUMN Made TEXT GENERATED ALWAYS AS ('x') VIRTUAL" },
         { "blob.fpr", "UPDATE EncryptedProcess SET \"SourceFile\" = x'00ff' WHERE rowid = 2" },
         { "number.fpr", "UPDATE EncryptedProcess SET \"No\" = 'seven' WHERE rowid = 2" },
         { "date.fpr", "UPDATE EncryptedProcess SET \"CurrentDate\" = 'yesterday' WHERE rowid = 3" },
