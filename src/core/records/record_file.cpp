@@ -114,8 +114,8 @@ private:
     };
 
     sqlite3* db_;
-    Setting settings_[4] { { SQLITE_DBCONFIG_DEFENSIVE, 1 }, { SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0 },
-        { SQLITE_DBCONFIG_ENABLE_TRIGGER, 0 }, { SQLITE_DBCONFIG_ENABLE_VIEW, 0 } };
+    Setting settings_[3] { { SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0 }, { SQLITE_DBCONFIG_ENABLE_TRIGGER, 0 },
+        { SQLITE_DBCONFIG_ENABLE_VIEW, 0 } };
     int lengthBefore_ = 0;
     bool cellSizeCheckBefore_ = false;
 };

@@ -28,6 +28,10 @@ SqliteConnection SqliteConnection::OpenMemory()
     if (rc != SQLITE_OK)
         throw SqliteError(MessageOf(db).toStdString());
     connection.Execute(QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
+    // Journaling every appended record for a rollback that never comes costs a
+    // third of the append.
+    connection.Execute(QStringLiteral("PRAGMA main.journal_mode = OFF"));
+    connection.journalOnlyInTransactions_ = true;
     return connection;
 }
 
@@ -52,6 +56,7 @@ SqliteConnection SqliteConnection::OpenReadOnly(const QString& path)
 
 SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
     : db_(std::exchange(other.db_, nullptr))
+    , journalOnlyInTransactions_(other.journalOnlyInTransactions_)
 {
 }
 
@@ -60,6 +65,7 @@ SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept
     if (this != &other) {
         sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
+        journalOnlyInTransactions_ = other.journalOnlyInTransactions_;
     }
     return *this;
 }
@@ -85,21 +91,42 @@ QString SqliteConnection::LastError() const
     return MessageOf(db_);
 }
 
+void SqliteConnection::Begin()
+{
+    if (journalOnlyInTransactions_)
+        Execute(QStringLiteral("PRAGMA main.journal_mode = MEMORY"));
+    Execute(QStringLiteral("BEGIN"));
+}
+
+void SqliteConnection::Commit()
+{
+    Execute(QStringLiteral("COMMIT"));
+    if (journalOnlyInTransactions_)
+        Execute(QStringLiteral("PRAGMA main.journal_mode = OFF"));
+}
+
+void SqliteConnection::Rollback() noexcept
+{
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (journalOnlyInTransactions_)
+        sqlite3_exec(db_, "PRAGMA main.journal_mode = OFF", nullptr, nullptr, nullptr);
+}
+
 SqliteTransaction::SqliteTransaction(SqliteConnection& connection)
     : connection_(connection)
 {
-    connection_.Execute(QStringLiteral("BEGIN"));
+    connection_.Begin();
 }
 
 SqliteTransaction::~SqliteTransaction()
 {
     if (open_)
-        sqlite3_exec(connection_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        connection_.Rollback();
 }
 
 void SqliteTransaction::Commit()
 {
-    connection_.Execute(QStringLiteral("COMMIT"));
+    connection_.Commit();
     open_ = false;
 }
 

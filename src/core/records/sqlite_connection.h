@@ -34,6 +34,11 @@ public:
     void Execute(const QString& sql);
     QString LastError() const;
 
+    // Transactions, for SqliteTransaction.
+    void Begin();
+    void Commit();
+    void Rollback() noexcept;
+
 private:
     explicit SqliteConnection(sqlite3* db)
         : db_(db)
@@ -41,6 +46,9 @@ private:
     }
 
     sqlite3* db_ = nullptr;
+    // Keeps a rollback journal only inside transactions (a private in-memory
+    // database): a single statement here cannot fail halfway but for want of memory.
+    bool journalOnlyInTransactions_ = false;
 };
 
 // Runs a statement group as one transaction: rolled back unless committed.

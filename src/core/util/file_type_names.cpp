@@ -14,13 +14,13 @@ bool IsExtensionPattern(QStringView pattern)
         && !rest.contains(QLatin1Char('?')) && !rest.contains(QLatin1Char('['));
 }
 
-// Whether a glob is written only with what GlobMatches understands: literal
+// Whether a glob is written only with what GlobMatches understands: ASCII
 // characters, "*", "?" and classes such as "[0-9]", "[1-9j]" or "[!a-c]".
 bool IsSimpleGlob(QStringView pattern)
 {
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
-        if (c == QLatin1Char('\\') || c == QLatin1Char(']'))
+        if (c.unicode() >= 0x80 || c == QLatin1Char('\\') || c == QLatin1Char(']'))
             return false;
         if (c != QLatin1Char('['))
             continue;
@@ -32,6 +32,15 @@ bool IsSimpleGlob(QStringView pattern)
         i = close;
     }
     return true;
+}
+
+// The simple case folding of one unit, as caseless matching compares them.
+char16_t Folded(QChar c)
+{
+    const char16_t unit = c.unicode();
+    if (unit < 0x80)
+        return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+    return c.toCaseFolded().unicode();
 }
 
 bool InClass(QStringView items, char16_t c)
@@ -56,13 +65,13 @@ qsizetype MatchClass(QStringView pattern, qsizetype at, QChar c)
     const bool negated = pattern[at + 1] == QLatin1Char('!') || pattern[at + 1] == QLatin1Char('^');
     const QStringView items = pattern.mid(at + 1 + (negated ? 1 : 0), close - at - 1 - (negated ? 1 : 0));
     bool found = false;
-    for (const QChar variant : { c, c.toLower(), c.toUpper() })
+    for (const QChar variant : { c, QChar(Folded(c)), c.toLower(), c.toUpper() })
         found = found || InClass(items, variant.unicode());
     return found != negated ? close + 1 : -1;
 }
 
-// Glob matching of a case-folded name against a case-folded glob that
-// IsSimpleGlob accepts; a star matches any run of characters.
+// Glob matching of a name against a case-folded glob that IsSimpleGlob accepts,
+// without regard to case; a star matches any run of characters.
 bool GlobMatches(QStringView pattern, QStringView name)
 {
     qsizetype p = 0;
@@ -81,7 +90,7 @@ bool GlobMatches(QStringView pattern, QStringView name)
                 next = p + 1;
             else if (pattern[p] == QLatin1Char('['))
                 next = MatchClass(pattern, p, name[n]);
-            else if (pattern[p] == name[n])
+            else if (pattern[p].unicode() == Folded(name[n]))
                 next = p + 1;
         }
         if (next >= 0) {
@@ -148,21 +157,18 @@ FileTypeNames::FileTypeNames()
 
 bool FileTypeNames::MayMatchOtherPattern(const QString& fileName) const
 {
-    const QString folded = fileName.toCaseFolded();
-    if (folded.size() != fileName.size())
-        return true; // a folding that changes the length: leave it to the database
     for (const OtherPattern& pattern : otherPatterns_) {
-        if (pattern.starred ? pattern.characters > folded.size() : pattern.characters != folded.size())
+        if (pattern.starred ? pattern.characters > fileName.size() : pattern.characters != fileName.size())
             continue;
         const QChar first = pattern.glob[0];
         const bool literalFirst
             = first != QLatin1Char('*') && first != QLatin1Char('?') && first != QLatin1Char('[');
-        if (literalFirst && first != folded[0])
+        if (literalFirst && first.unicode() != Folded(fileName[0]))
             continue;
         // "*" and then single characters: they can only match the name's end.
         const bool matches = pattern.onlyLeadingStar
-            ? GlobMatches(QStringView(pattern.glob).mid(1), QStringView(folded).right(pattern.characters))
-            : GlobMatches(pattern.glob, folded);
+            ? GlobMatches(QStringView(pattern.glob).mid(1), QStringView(fileName).right(pattern.characters))
+            : GlobMatches(pattern.glob, fileName);
         if (matches)
             return true;
     }

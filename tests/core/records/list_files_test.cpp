@@ -327,6 +327,8 @@ protected:
     {
         const QList<QVariantList> processes = ProcessRows(ProcessTableDef().FieldNames());
         const QList<QVariantList> files = data.Rows(RecordTable::FilesDataSet, FilesTableDef().FieldNames());
+        const QList<QVariantList> staged
+            = data.Rows(RecordTable::EncryptedProcess, EncryptedProcessTableDef().FieldNames());
         const std::function<void()> loads[] = {
             [&] { data.LoadProcessData(path, User); },
             [&] { data.LoadFileList(path, User); },
@@ -345,6 +347,8 @@ protected:
         EXPECT_EQ(data.Rows(RecordTable::FilesDataSet, FilesTableDef().FieldNames()), files);
         EXPECT_EQ(data.RowCount(RecordTable::ProcessDataSet), 3);
         EXPECT_EQ(data.RowCount(RecordTable::FilesDataSet), 1);
+        // Even the staging table, emptied before the values were found wrong.
+        EXPECT_EQ(data.Rows(RecordTable::EncryptedProcess, EncryptedProcessTableDef().FieldNames()), staged);
     }
 };
 
@@ -419,8 +423,11 @@ TEST_F(DamagedListTest, ListsWithExtraFieldsOrValuesOfTheWrongKind)
             file.Exec(c.change);
         }
         const QList<QVariantList> before = ProcessRows(ProcessTableDef().FieldNames());
+        const QList<QVariantList> staged
+            = data.Rows(RecordTable::EncryptedProcess, EncryptedProcessTableDef().FieldNames());
         EXPECT_THROW(data.LoadProcessData(path, User), RecordFileError);
         EXPECT_EQ(ProcessRows(ProcessTableDef().FieldNames()), before);
+        EXPECT_EQ(data.Rows(RecordTable::EncryptedProcess, EncryptedProcessTableDef().FieldNames()), staged);
     }
 }
 
