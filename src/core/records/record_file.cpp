@@ -276,9 +276,10 @@ void RecordFile::Write(SqliteConnection& connection, const TableDef& table, cons
         attached = true;
         connection.Execute(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(AttachedSchema));
         connection.Execute(CreateTableSql(table, AttachedSchema));
-        const QString fields = FieldListSql(table.FieldNames());
-        connection.Execute(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM main.%2 ORDER BY rowid")
-                               .arg(AttachedSchema, QuoteIdentifier(table.name), fields));
+        // Both tables have exactly the fields of the definition: SQLite copies the
+        // records as they are, in rowid order.
+        connection.Execute(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%2")
+                               .arg(AttachedSchema, QuoteIdentifier(table.name)));
         connection.Execute(QStringLiteral("DETACH DATABASE %1").arg(AttachedSchema));
         attached = false;
         if (!FlushToDisk(temporaryPath))
