@@ -3,6 +3,7 @@
 #include "record_file_error.h"
 #include "sqlite_connection.h"
 #include "sqlite_statement.h"
+#include "table_insert.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -211,16 +212,11 @@ void ReadRowByRow(const QString& path, const TableDef& table, SqliteConnection& 
         CheckListIntegrity(file, MainSchema, path);
         CheckListSchema(file, MainSchema, table, path);
 
-        const QString fields = FieldListSql(table.FieldNames());
-        QStringList parameters;
-        for (std::size_t i = 1; i <= table.fields.size(); ++i)
-            parameters << QStringLiteral("?%1").arg(i);
         connection.Execute(QStringLiteral("DELETE FROM main.%1").arg(QuoteIdentifier(table.name)));
-        SqliteStatement insert(connection.Handle(),
-            QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                .arg(QuoteIdentifier(table.name), fields, parameters.join(QLatin1Char(','))));
+        TableInsert insert(connection.Handle(), table, table.FieldNames());
         SqliteStatement select(file.Handle(),
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(fields, QuoteIdentifier(table.name)));
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                .arg(FieldListSql(table.FieldNames()), QuoteIdentifier(table.name)));
         qint64 row = 0;
         while (select.Step()) {
             ++row;
@@ -229,16 +225,15 @@ void ReadRowByRow(const QString& path, const TableDef& table, SqliteConnection& 
                 const int column = static_cast<int>(i);
                 CheckListValue(select, column, field, path, row);
                 if (select.ColumnType(column) == SQLITE_NULL)
-                    insert.BindNull(column + 1);
+                    insert.Null(column);
                 else if (field.type == FieldType::WideString)
-                    insert.BindText(column + 1, select.ColumnTextView(column).left(field.width));
+                    insert.Text(column, select.ColumnTextView(column).left(field.width));
                 else if (field.type == FieldType::DateTime)
-                    insert.BindText(column + 1, select.ColumnTextView(column));
+                    insert.Text(column, select.ColumnTextView(column));
                 else
-                    insert.BindInt64(column + 1, select.ColumnInt64(column));
+                    insert.Integer(column, select.ColumnInt64(column));
             }
-            insert.Step();
-            insert.Reset();
+            insert.Insert();
         }
     });
     if (andThen)

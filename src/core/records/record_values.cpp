@@ -8,33 +8,6 @@
 
 namespace vantry::core {
 
-void BindFieldValue(SqliteStatement& statement, int parameter, const FieldDef& field, const QVariant& value)
-{
-    const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
-    if (!value.isValid() || value.isNull() || nullText) {
-        statement.BindNull(parameter);
-        return;
-    }
-    switch (field.type) {
-    case FieldType::Integer:
-    case FieldType::LargeInteger:
-    case FieldType::LongWord:
-        statement.BindInt64(parameter, value.toLongLong());
-        return;
-    case FieldType::WideString:
-        statement.BindText(parameter, value.toString().left(field.width));
-        return;
-    case FieldType::DateTime: {
-        const QDateTime moment = value.toDateTime();
-        if (moment.isValid())
-            statement.BindText(parameter, ToStoredDateTime(moment));
-        else
-            statement.BindNull(parameter);
-        return;
-    }
-    }
-}
-
 QVariant ReadFieldValue(const SqliteStatement& statement, int column, const FieldDef& field)
 {
     const int kind = statement.ColumnType(column);

@@ -1,5 +1,8 @@
 #include "row_binder.h"
-#include "sqlite_statement.h"
+#include "record_formats.h"
+#include "table_insert.h"
+
+#include <QDateTime>
 
 #include <stdexcept>
 
@@ -14,8 +17,8 @@ bool IsInteger(FieldType type)
 
 } // namespace
 
-RowBinder::RowBinder(SqliteStatement& statement, const TableDef& table)
-    : statement_(statement)
+RowBinder::RowBinder(TableInsert& insert, const TableDef& table)
+    : insert_(insert)
     , table_(table)
 {
     texts_.reserve(table_.fields.size());
@@ -34,12 +37,12 @@ const FieldDef& RowBinder::Next(FieldType expected)
 RowBinder& RowBinder::Text(const QString& text)
 {
     const FieldDef& field = Next(FieldType::WideString);
-    const int parameter = static_cast<int>(next_);
+    const int index = static_cast<int>(next_ - 1);
     if (text.isNull()) {
-        statement_.BindNull(parameter);
+        insert_.Null(index);
     } else {
         texts_.push_back(text); // shares the characters, which stay where they are
-        statement_.BindTextInPlace(parameter, QStringView(texts_.back()).left(field.width));
+        insert_.Text(index, QStringView(texts_.back()).left(field.width));
     }
     return *this;
 }
@@ -47,18 +50,19 @@ RowBinder& RowBinder::Text(const QString& text)
 RowBinder& RowBinder::Integer(std::int64_t value)
 {
     Next(FieldType::LargeInteger);
-    statement_.BindInt64(static_cast<int>(next_), value);
+    insert_.Integer(static_cast<int>(next_ - 1), value);
     return *this;
 }
 
 RowBinder& RowBinder::StoredDateTime(const QString& stored)
 {
     Next(FieldType::DateTime);
+    const int index = static_cast<int>(next_ - 1);
     if (stored.isNull()) {
-        statement_.BindNull(static_cast<int>(next_));
+        insert_.Null(index);
     } else {
         texts_.push_back(stored);
-        statement_.BindTextInPlace(static_cast<int>(next_), texts_.back());
+        insert_.Text(index, texts_.back());
     }
     return *this;
 }
@@ -67,9 +71,30 @@ RowBinder& RowBinder::Null()
 {
     if (next_ >= table_.fields.size())
         throw std::logic_error("more values than fields for table " + table_.name.toStdString());
-    ++next_;
-    statement_.BindNull(static_cast<int>(next_));
+    insert_.Null(static_cast<int>(next_++));
     return *this;
+}
+
+RowBinder& RowBinder::Value(const QVariant& value)
+{
+    if (next_ >= table_.fields.size())
+        throw std::logic_error("more values than fields for table " + table_.name.toStdString());
+    const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+    if (!value.isValid() || value.isNull() || nullText)
+        return Null();
+    switch (table_.fields[next_].type) {
+    case FieldType::Integer:
+    case FieldType::LargeInteger:
+    case FieldType::LongWord:
+        return Integer(value.toLongLong());
+    case FieldType::WideString:
+        return Text(value.toString());
+    case FieldType::DateTime: {
+        const QDateTime moment = value.toDateTime();
+        return moment.isValid() ? StoredDateTime(ToStoredDateTime(moment)) : Null();
+    }
+    }
+    return Null();
 }
 
 bool RowBinder::Complete() const

@@ -38,20 +38,20 @@ void SqliteStatement::BindText(int index, QStringView text)
         Fail();
 }
 
-void SqliteStatement::BindTextInPlace(int index, QStringView text)
-{
-    const auto bytes = static_cast<int>(text.size() * sizeof(char16_t));
-    const void* units = text.utf16() ? static_cast<const void*>(text.utf16()) : static_cast<const void*>(u"");
-    if (sqlite3_bind_text16(stmt_, index, units, bytes, SQLITE_STATIC) != SQLITE_OK)
-        Fail();
-}
-
 void SqliteStatement::BindStoredTextInPlace(int index, QByteArrayView utf16le)
 {
     const void* bytes = utf16le.isEmpty() ? static_cast<const void*>(u"") : utf16le.data();
     const auto size = static_cast<sqlite3_uint64>(utf16le.size() & ~qsizetype(1));
     if (sqlite3_bind_text64(
             stmt_, index, static_cast<const char*>(bytes), size, SQLITE_STATIC, SQLITE_UTF16LE)
+        != SQLITE_OK)
+        Fail();
+}
+
+void SqliteStatement::BindBytesInPlace(int index, QByteArrayView bytes)
+{
+    const void* data = bytes.isEmpty() ? static_cast<const void*>("") : bytes.data();
+    if (sqlite3_bind_blob64(stmt_, index, data, static_cast<sqlite3_uint64>(bytes.size()), SQLITE_STATIC)
         != SQLITE_OK)
         Fail();
 }

@@ -24,10 +24,12 @@ public:
     void BindNull(int index);
     void BindInt64(int index, std::int64_t value);
     void BindText(int index, QStringView text); // always a text, never NULL
-    // Binds the text without a copy: it must stay unchanged until Reset.
-    void BindTextInPlace(int index, QStringView text);
-    // Binds UTF-16le bytes at any address without a copy, as BindTextInPlace.
+    // Binds UTF-16le bytes at any address as a text, without a copy: they must
+    // stay unchanged until Reset. A leading U+FEFF or U+FFFE is lost (see
+    // TableInsert).
     void BindStoredTextInPlace(int index, QByteArrayView utf16le);
+    // Binds bytes as a blob (an empty one for no bytes), as BindStoredTextInPlace.
+    void BindBytesInPlace(int index, QByteArrayView bytes);
 
     // True when a row is ready, false when the statement is done.
     bool Step();

@@ -5,6 +5,7 @@
 #include "row_binder.h"
 #include "sqlite_functions.h"
 #include "sqlite_statement.h"
+#include "table_insert.h"
 
 #include "core/util/file_utils.h"
 
@@ -93,13 +94,7 @@ TVantryData::TVantryData(QObject* parent)
 
     for (std::size_t i = 0; i < inserts_.size(); ++i) {
         const TableDef& def = TableDefinition(static_cast<RecordTable>(i));
-        QStringList parameters;
-        for (std::size_t p = 1; p <= def.fields.size(); ++p)
-            parameters << QStringLiteral("?%1").arg(p);
-        inserts_[i] = std::make_unique<SqliteStatement>(connection_.Handle(),
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(QuoteIdentifier(def.name), FieldListSql(def.FieldNames()),
-                    parameters.join(QLatin1Char(','))));
+        inserts_[i] = std::make_unique<TableInsert>(connection_.Handle(), def, def.FieldNames());
     }
 
     processSource_
@@ -122,23 +117,16 @@ TVantryData::~TVantryData()
 qint64 TVantryData::AppendRow(RecordTable table, const QVariantList& values)
 {
     const TableDef& def = TableDefinition(table);
-    SqliteStatement& insert = *inserts_[Index(table)];
+    RowBinder row(*inserts_[Index(table)], def);
     for (std::size_t i = 0; i < def.fields.size(); ++i)
-        BindFieldValue(insert, static_cast<int>(i + 1), def.fields[i],
+        row.Value(
             i < static_cast<std::size_t>(values.size()) ? values[static_cast<qsizetype>(i)] : QVariant());
     return InsertBoundRow(table);
 }
 
 qint64 TVantryData::InsertBoundRow(RecordTable table)
 {
-    SqliteStatement& insert = *inserts_[Index(table)];
-    try {
-        insert.Step();
-    } catch (...) {
-        insert.Reset();
-        throw;
-    }
-    insert.Reset();
+    inserts_[Index(table)]->Insert();
     ++rowCounts_[Index(table)];
     const qint64 rowId = sqlite3_last_insert_rowid(connection_.Handle());
     emit RowAppended(table, rowId);
@@ -167,38 +155,32 @@ bool TVantryData::AddProcessInfoToDB(const ProcessRecordInput& input, const Proc
         ? sourceType
         : FileTypeName(input.targetPath);
 
-    SqliteStatement& insert = *inserts_[Index(RecordTable::ProcessDataSet)];
-    RowBinder row(insert, ProcessTableDef());
-    try {
-        row.Integer(RowCount(RecordTable::ProcessDataSet) + 1)
-            .Text(ProcessTypeText(input.kind))
-            .Text(input.sourcePath)
-            .Text(sourceType)
-            .Integer(source.size)
-            .Text(SizeToText(source.size))
-            .StoredDateTime(stored(source.modifiedMs))
-            .Integer(summed ? *source.checkSum : 0)
-            .Text(sources.FileHash(input.sourcePath))
-            .Text(input.targetPath)
-            .Text(targetType)
-            .Integer(target.size)
-            .Text(SizeToText(target.size))
-            .StoredDateTime(stored(target.modifiedMs))
-            .Integer(summed ? *target.checkSum : 0)
-            .Text(sources.FileHash(input.targetPath))
-            .StoredDateTime(ToStoredDateTime(now))
-            .Text(LongDate(now.Date()))
-            .Text(TimeWithMs(input.processStart))
-            .Text(TimeWithMs(input.processEnd))
-            .Text(DurationAsTimeOfDay(input.processStart, input.processEnd))
-            .Text(input.userId)
-            .Null() // Note
-            .Text(sources.CipherText())
-            .Text(sources.HashText());
-    } catch (...) {
-        insert.Reset();
-        throw;
-    }
+    RowBinder row(*inserts_[Index(RecordTable::ProcessDataSet)], ProcessTableDef());
+    row.Integer(RowCount(RecordTable::ProcessDataSet) + 1)
+        .Text(ProcessTypeText(input.kind))
+        .Text(input.sourcePath)
+        .Text(sourceType)
+        .Integer(source.size)
+        .Text(SizeToText(source.size))
+        .StoredDateTime(stored(source.modifiedMs))
+        .Integer(summed ? *source.checkSum : 0)
+        .Text(sources.FileHash(input.sourcePath))
+        .Text(input.targetPath)
+        .Text(targetType)
+        .Integer(target.size)
+        .Text(SizeToText(target.size))
+        .StoredDateTime(stored(target.modifiedMs))
+        .Integer(summed ? *target.checkSum : 0)
+        .Text(sources.FileHash(input.targetPath))
+        .StoredDateTime(ToStoredDateTime(now))
+        .Text(LongDate(now.Date()))
+        .Text(TimeWithMs(input.processStart))
+        .Text(TimeWithMs(input.processEnd))
+        .Text(DurationAsTimeOfDay(input.processStart, input.processEnd))
+        .Text(input.userId)
+        .Null() // Note
+        .Text(sources.CipherText())
+        .Text(sources.HashText());
     InsertBoundRow(RecordTable::ProcessDataSet);
     return true;
 }

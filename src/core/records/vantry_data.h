@@ -16,6 +16,7 @@ namespace vantry::core {
 
 class RecordTableModel;
 class SqliteStatement;
+class TableInsert;
 
 enum class RecordTable {
     ProcessDataSet,
@@ -90,7 +91,7 @@ private:
     struct Walk;
 
     qint64 AppendRow(RecordTable table, const QVariantList& values);
-    // Inserts the row bound to the table's insert statement.
+    // Inserts the row given to the table's insert.
     qint64 InsertBoundRow(RecordTable table);
     void RecountRows(RecordTable table);
     void WalkAllFiles(const QString& folder, Walk& walk);
@@ -101,7 +102,7 @@ private:
         const QString& userId);
 
     mutable SqliteConnection connection_;
-    std::array<std::unique_ptr<SqliteStatement>, 6> inserts_;
+    std::array<std::unique_ptr<TableInsert>, 6> inserts_;
     std::array<int, 6> rowCounts_ {};
     QString processIndex_;
     QString processOrder_;

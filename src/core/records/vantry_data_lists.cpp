@@ -2,6 +2,7 @@
 #include "record_file.h"
 #include "record_formats.h"
 #include "sqlite_statement.h"
+#include "table_insert.h"
 #include "vantry_data.h"
 
 #include "core/util/text_shift.h"
@@ -63,34 +64,27 @@ private:
 // Copies the kept fields of every row of one table into another, shifted; empty
 // fields become empty texts. The rows go in the source's given order and, when
 // `numbered`, get "No" 1, 2, 3, ... in that order.
-void CopyShifted(SqliteConnection& connection, const QString& from, const QString& order, const QString& to,
+void CopyShifted(SqliteConnection& connection, const TableDef& from, const QString& order, const TableDef& to,
     const QStringList& kept, bool numbered, const QString& key, ShiftDirection direction)
 {
-    const QString fields = FieldListSql(kept);
     SqliteStatement select(connection.Handle(),
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(fields, QuoteIdentifier(from), order));
-    QStringList parameters;
-    for (qsizetype i = 1; i <= kept.size() + (numbered ? 1 : 0); ++i)
-        parameters << QStringLiteral("?%1").arg(i);
-    SqliteStatement insert(connection.Handle(),
-        QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4)")
-            .arg(QuoteIdentifier(to), numbered ? QStringLiteral("\"No\", ") : QString(), fields,
-                parameters.join(QLatin1Char(','))));
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(FieldListSql(kept), QuoteIdentifier(from.name), order));
+    TableInsert insert(
+        connection.Handle(), to, numbered ? QStringList { QStringLiteral("No") } + kept : kept);
     StoredTextShift shift(key, direction);
     std::vector<std::vector<char16_t>> shifted(static_cast<std::size_t>(kept.size()));
-    const int first = numbered ? 2 : 1;
+    const int first = numbered ? 1 : 0;
     std::int64_t number = 0;
     while (select.Step()) {
         if (numbered)
-            insert.BindInt64(1, ++number);
+            insert.Integer(0, ++number);
         for (int i = 0; i < static_cast<int>(kept.size()); ++i) {
             std::vector<char16_t>& text = shifted[static_cast<std::size_t>(i)];
             shift.Shift(select.ColumnStoredText(i), text);
-            insert.BindStoredTextInPlace(
-                first + i, QByteArrayView(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+            insert.Text(first + i, QStringView(text.data(), static_cast<qsizetype>(text.size())));
         }
-        insert.Step();
-        insert.Reset();
+        insert.Insert();
     }
 }
 
@@ -105,8 +99,8 @@ void TVantryData::SaveList(RecordTable working, RecordTable staging, const QStri
         connection_.Execute(
             QStringLiteral("DELETE FROM %1").arg(QuoteIdentifier(TableDefinition(staging).name)));
         // Rows go in the order the grid shows them; the other fields stay empty.
-        CopyShifted(connection_, TableDefinition(working).name, OrderSql(working),
-            TableDefinition(staging).name, kept, false, key, ShiftDirection::Forward);
+        CopyShifted(connection_, TableDefinition(working), OrderSql(working), TableDefinition(staging), kept,
+            false, key, ShiftDirection::Forward);
         transaction.Commit();
     }
     RecountRows(staging);
@@ -121,8 +115,8 @@ void TVantryData::LoadList(RecordTable working, RecordTable staging, const QStri
     RecordFile::ReadInto(path, TableDefinition(staging), connection_, [&] {
         connection_.Execute(
             QStringLiteral("DELETE FROM %1").arg(QuoteIdentifier(TableDefinition(working).name)));
-        CopyShifted(connection_, TableDefinition(staging).name, QStringLiteral("rowid"),
-            TableDefinition(working).name, kept, true, key, ShiftDirection::Backward);
+        CopyShifted(connection_, TableDefinition(staging), QStringLiteral("rowid"), TableDefinition(working),
+            kept, true, key, ShiftDirection::Backward);
     });
     RecountRows(staging);
     RecountRows(working);

@@ -30,10 +30,10 @@ TEST(CollationTest, OrdersAsQtComparesWithoutRegardToCase)
     } cases[] = {
         { "/tmp/Data/File.TXT", "/tmp/data/file.txt" }, { "/tmp/a", "/tmp/B" },
         { "a", "_" }, // '_' and '[' lie between the cases of ASCII letters
-        { "[", "B" },
-        { "abc", "ABCD" }, { "", "a" }, { "/tmp/\u00c4rger", "/tmp/\u00e4rger" }, { "/tmp/\u00c4", "/tmp/Z" },
-        { "stra\u00dfe", "STRASSE" }, { "\u03a3\u03b9\u03c3", "\u03c3\u0399\u03a3" },
-        { "x" + surrogates, "X" + surrogates.toUpper() }, { "x" + surrogates, "x\uffff" },
+        { "[", "B" }, { "abc", "ABCD" }, { "", "a" }, { "/tmp/\u00c4rger", "/tmp/\u00e4rger" },
+        { "/tmp/\u00c4", "/tmp/Z" }, { "stra\u00dfe", "STRASSE" },
+        { "\u03a3\u03b9\u03c3", "\u03c3\u0399\u03a3" }, { "x" + surrogates, "X" + surrogates.toUpper() },
+        { "x" + surrogates, "x\uffff" },
         { QString(1, QChar(0xD800)) + "a", QString(1, QChar(0xD800)) + "B" }, // a lone surrogate
     };
     for (const auto& c : cases) {

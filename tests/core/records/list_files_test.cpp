@@ -165,7 +165,11 @@ TEST_F(ListFilesTest, EveryKeptTextIsShiftedWhateverItsUnitsAndLength)
     // A key of high units, so that shifts wrap past 0xFFFF and make surrogates.
     const QString user = QString(1, QChar(0x41)) + QString(3, QChar(0xFFF0)) + QChar(0xD801) + " x-y";
     const QString file = WriteBytes(dir.filePath("f.dat"), QByteArray(20, 'f'));
-    for (const QString& id : { user, QString("Z"), QString(), QString(QChar(0xFFFF)) + QChar(0xDC00) }) {
+    // First units that shift onto, or come back as, what looks like a byte-order mark.
+    const QChar toMark(static_cast<char16_t>(0xFEFF - ListKey(user)[1].unicode()));
+    const QChar toSwapped(static_cast<char16_t>(0xFFFE - ListKey(user)[1].unicode()));
+    for (const QString& id : { user, QString("Z"), QString(), QString(QChar(0xFFFF)) + QChar(0xDC00),
+             QString(toMark) + "x", QString(toSwapped) + "yz", QString(QChar(0xFEFF)) + "w" }) {
         ProcessRecordInput input;
         input.kind = 4;
         input.sourcePath = file;
