@@ -4,7 +4,6 @@
 #include "record_tables.h"
 #include "sqlite_connection.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVariant>
