@@ -395,8 +395,17 @@ void TMainMenuForm::BuildLayout()
     ProcessGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ProcessGrid->verticalHeader()->setDefaultSectionSize(ProcessGrid->fontMetrics().height() + 6);
     ProcessGrid->setTextElideMode(Qt::ElideMiddle);
-    for (int c = 0; c < processModel->columnCount(); ++c)
+    // Each caption readable in full, and room for a path; widths come from the
+    // captions alone, so a long history costs nothing here.
+    const QFontMetrics captionMetrics(ProcessGrid->horizontalHeader()->font());
+    for (int c = 0; c < processModel->columnCount(); ++c) {
         ProcessGrid->setColumnHidden(c, processModel->IsColumnHidden(c));
+        const QString caption = processModel->headerData(c, Qt::Horizontal).toString();
+        const QString field = processModel->FieldOf(c);
+        const bool path = field == QLatin1String("SourceFile") || field == QLatin1String("DestinationFile");
+        ProcessGrid->setColumnWidth(
+            c, std::max(captionMetrics.horizontalAdvance(caption) + 24, path ? 240 : 60));
+    }
     connect(ProcessGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
         [this, processModel](int column) {
             processModel->TitleClick(column);
