@@ -155,6 +155,29 @@ void BM_ScrollSortedGridToEnd(benchmark::State& state)
     }
 }
 
+// One more record while the grid shows the long history sorted by a text column,
+// as each file of a folder run adds one.
+void BM_AppendToSortedGrid(benchmark::State& state)
+{
+    TVantryData& data = Filled();
+    RecordTableModel& model = *data.ProcessDataSource();
+    data.SortProcessDataSet(QStringLiteral("SourceFile"), true);
+    benchmark::DoNotOptimize(model.rowCount());
+    BenchSources sources;
+    ProcessRecordInput input;
+    input.kind = 3;
+    input.targetPath = Files_().target;
+    input.userId = User;
+    input.processStart = QDateTime::currentDateTime();
+    input.processEnd = input.processStart;
+    int i = 0;
+    for (auto _ : state) {
+        input.sourcePath = Files_().sources[static_cast<std::size_t>(++i % Files)];
+        data.AddProcessInfoToDB(input, sources);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
 } // namespace
 
 // The MIME database's type name of a file name never seen before: what each new
@@ -171,6 +194,7 @@ BENCHMARK(BM_TypeNameOfANewName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveProtectedList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadProtectedList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortGridByText)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_AppendToSortedGrid)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_ScrollSortedGridToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -216,18 +216,23 @@ void RecordTableModel::OnRowAppended(RecordTable table, qint64 rowId)
 {
     if (table != table_)
         return;
-    if (stale_ || data_.OrderSql(table_) != QLatin1String("rowid")) {
-        // A sorted grid takes the row at its place when the order is read again.
+    if (stale_) {
         beginResetModel();
-        stale_ = true;
         endResetModel();
         return;
     }
+    // The row's place in the shown order, found in a few comparisons: reading the
+    // whole order again would cost a long history's worth of rows per append.
+    const auto place = std::upper_bound(rowIds_.begin(), rowIds_.end(), rowId,
+        [this](qint64 added, qint64 shown) { return data_.CompareInOrder(table_, added, shown) < 0; });
+    const int row = static_cast<int>(place - rowIds_.begin());
     const bool allShown = fetched_ == static_cast<int>(rowIds_.size());
-    rowIds_.push_back(rowId);
-    pages_.remove(static_cast<int>(rowIds_.size() - 1) / PageSize); // it may hold the page without this row
-    if (allShown) {
-        beginInsertRows(QModelIndex(), fetched_, fetched_);
+    rowIds_.insert(place, rowId);
+    // Pages from this row on now hold other rows.
+    for (auto page = pages_.begin(); page != pages_.end();)
+        page = page.key() >= row / PageSize ? pages_.erase(page) : std::next(page);
+    if (row < fetched_ || allShown) {
+        beginInsertRows(QModelIndex(), row, row);
         ++fetched_;
         endInsertRows();
     }

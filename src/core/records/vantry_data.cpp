@@ -107,6 +107,7 @@ TVantryData::TVantryData(QObject* parent)
 TVantryData::~TVantryData()
 {
     // The models and statements go before the connection they use.
+    compareKeys_.reset();
     processSource_.reset();
     filesSource_.reset();
     historySource_.reset();
@@ -219,6 +220,7 @@ void TVantryData::SortProcessDataSet(const QString& field, bool ascending)
         connection_.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QuoteIdentifier(processIndex_)));
     processIndex_.clear();
     processOrder_.clear();
+    compareKeys_.reset();
 
     const QString name = ascending ? QStringLiteral("Sort") : field + QStringLiteral("_DESC");
     const QString key = QStringLiteral("%1 COLLATE %2%3")
@@ -228,6 +230,17 @@ void TVantryData::SortProcessDataSet(const QString& field, bool ascending)
                             .arg(QuoteIdentifier(name), TableName(RecordTable::ProcessDataSet), key));
     processIndex_ = name;
     processOrder_ = key + QStringLiteral(", rowid");
+    processAscending_ = ascending;
+    // Nulls first, as the index has them; then the comparison under the index's
+    // collation, which orders mixed kinds of values as the index does too.
+    const QString column = QuoteIdentifier(field);
+    const QString collation = QString::fromLatin1(CaseInsensitiveCollation);
+    compareKeys_ = std::make_unique<SqliteStatement>(connection_.Handle(),
+        QStringLiteral("SELECT CASE WHEN a.%1 IS NULL AND b.%1 IS NULL THEN 0 WHEN a.%1 IS NULL THEN -1 "
+                       "WHEN b.%1 IS NULL THEN 1 WHEN a.%1 < b.%1 COLLATE %2 THEN -1 "
+                       "WHEN a.%1 = b.%1 COLLATE %2 THEN 0 ELSE 1 END FROM %3 a, %3 b "
+                       "WHERE a.rowid = ?1 AND b.rowid = ?2")
+            .arg(column, collation, TableName(RecordTable::ProcessDataSet)));
     emit TableReset(RecordTable::ProcessDataSet);
 }
 
@@ -236,6 +249,23 @@ QString TVantryData::OrderSql(RecordTable table) const
     if (table == RecordTable::ProcessDataSet && !processOrder_.isEmpty())
         return processOrder_;
     return QStringLiteral("rowid");
+}
+
+int TVantryData::CompareInOrder(RecordTable table, qint64 a, qint64 b) const
+{
+    int keys = 0;
+    if (table == RecordTable::ProcessDataSet && compareKeys_) {
+        compareKeys_->BindInt64(1, a);
+        compareKeys_->BindInt64(2, b);
+        if (compareKeys_->Step())
+            keys = static_cast<int>(compareKeys_->ColumnInt64(0));
+        compareKeys_->Reset();
+        if (!processAscending_)
+            keys = -keys;
+    }
+    if (keys != 0)
+        return keys;
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 int TVantryData::RowCount(RecordTable table) const

@@ -80,6 +80,9 @@ public:
     // For the models: the ORDER BY clause of the table's shown order, and the
     // connection itself.
     QString OrderSql(RecordTable table) const;
+    // Where row a stands against row b in that order: negative before, positive
+    // after (rows are never equal: the row id breaks ties).
+    int CompareInOrder(RecordTable table, qint64 a, qint64 b) const;
     SqliteConnection& Connection() const { return connection_; }
 
 signals:
@@ -105,6 +108,9 @@ private:
     std::array<int, 6> rowCounts_ {};
     QString processIndex_;
     QString processOrder_;
+    bool processAscending_ = true;
+    // Compares the sort field of two rows as the index orders it.
+    std::unique_ptr<SqliteStatement> compareKeys_;
     int walkDepth_ = 0;
     bool cancelWalk_ = false;
     std::unique_ptr<RecordTableModel> processSource_;

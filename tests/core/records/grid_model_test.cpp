@@ -123,6 +123,24 @@ TEST_F(GridModelTest, ASortedGridPlacesNewRowsInOrder)
     EXPECT_EQ(Names(model), QStringList({ "a.txt", "m.txt", "z.txt" }));
 }
 
+TEST_F(GridModelTest, RowsAppendedToASortedGridStandWhereAFreshReadPutsThem)
+{
+    for (const char* name : { "m.txt", "B.txt", "b.txt", "z.txt", "ä.txt" })
+        Record(name);
+    RecordTableModel& model = *data.ProcessDataSource();
+    const int column = ColumnOf(model, "SourceFile");
+    for (const bool ascending : { true, false }) {
+        model.sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        model.rowCount(); // the order is read before the appends
+        for (const char* name : { "a.txt", "B.txt", "zz.txt", "Ä.txt", "m.txt" })
+            Record(name);
+        const QStringList shown = Names(model);
+        RecordTableModel fresh(data, RecordTable::ProcessDataSet, ProcessGridColumns());
+        EXPECT_EQ(shown, Names(fresh)) << (ascending ? "ascending" : "descending");
+        EXPECT_EQ(shown.size(), data.RowCount(RecordTable::ProcessDataSet));
+    }
+}
+
 TEST_F(GridModelTest, ManyRowsAreOfferedInBatches)
 {
     const QString file = WriteBytes(dir.filePath("f.txt"), QByteArray(16, 's'));
