@@ -8,7 +8,7 @@
 #include "gui/style/dark_style.h"
 
 #include "core/engine/process_engine.h"
-#include "core/records/dataset_folder_history.h"
+#include "core/packages/file_manager_shared_history.h"
 #include "core/records/vantry_data.h"
 
 #include <QApplication>
@@ -22,8 +22,8 @@ namespace {
 // Without a display Qt aborts with an obscure plugin message; say what to do instead.
 bool HasDisplay()
 {
-    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
-           std::getenv("QT_QPA_PLATFORM") != nullptr;
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr
+        || std::getenv("QT_QPA_PLATFORM") != nullptr;
 }
 
 } // namespace
@@ -33,10 +33,10 @@ int main(int argc, char* argv[])
     using namespace vantry;
     if (!HasDisplay()) {
         std::fprintf(stderr,
-                     "vantry: no display found (DISPLAY is not set).\n"
-                     "Start it on a desktop session, or under a virtual display:\n"
-                     "  xvfb-run -a -s \"-screen 0 1280x800x24\" %s\n",
-                     argc > 0 ? argv[0] : "vantry");
+            "vantry: no display found (DISPLAY is not set).\n"
+            "Start it on a desktop session, or under a virtual display:\n"
+            "  xvfb-run -a -s \"-screen 0 1280x800x24\" %s\n",
+            argc > 0 ? argv[0] : "vantry");
         return 1;
     }
 
@@ -55,13 +55,14 @@ int main(int argc, char* argv[])
     core::ProcessState& state = core::SharedProcessState();
     core::TVantryData data;
     core::ProcessEngine engine(state);
-    core::DataSetFolderHistory fileManagerHistory(data);
+    core::SharedFolderHistory fileManagerHistory(data);
     gui::TLocalFile fileManager(nullptr, &fileManagerHistory, state);
     gui::TSystemSettingsForm settings(nullptr, &fileManager, state);
     gui::TStandardEncriptingForm standard;
     gui::TInformationForm information;
-    gui::TMainMenuForm mainForm({state, data, engine, settings, standard, fileManager, information});
-    for (QWidget* window : std::initializer_list<QWidget*>{&fileManager, &settings, &standard, &information})
+    gui::TMainMenuForm mainForm({ state, data, engine, settings, standard, fileManager, information });
+    for (QWidget* window :
+        std::initializer_list<QWidget*> { &fileManager, &settings, &standard, &information })
         window->setParent(&mainForm, window->windowFlags());
 
     mainForm.show();
@@ -70,7 +71,8 @@ int main(int argc, char* argv[])
     splash->deleteLater();
 
     const int result = QApplication::exec();
-    for (QWidget* window : std::initializer_list<QWidget*>{&fileManager, &settings, &standard, &information})
+    for (QWidget* window :
+        std::initializer_list<QWidget*> { &fileManager, &settings, &standard, &information })
         window->setParent(nullptr);
     return result;
 }

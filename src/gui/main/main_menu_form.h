@@ -2,7 +2,7 @@
 
 #include "core/engine/process_engine.h"
 #include "core/engine/process_state.h"
-#include "core/records/dataset_folder_history.h"
+#include "core/packages/file_manager_shared_history.h"
 
 #include <QMainWindow>
 #include <QStorageInfo>
@@ -204,7 +204,7 @@ private:
     bool AskYesCancel(const QString& text);
 
     MainWindowParts parts_;
-    core::DataSetFolderHistory history_;
+    core::SharedFolderHistory history_;
     QFileSystemModel* treeModel_ = nullptr;
     QFileSystemModel* listModel_ = nullptr;
     QStackedWidget* listStack_ = nullptr;
