@@ -39,12 +39,9 @@ QString TMainMenuForm::ShownFolder() const
 
 void TMainMenuForm::ShowFolder(const QString& folder)
 {
-    QString path = QDir::cleanPath(folder);
+    const QString path = QDir::cleanPath(folder);
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return;
-    const QModelIndex root = listModel_->setRootPath(path);
-    LocalFileList->setRootIndex(root);
-    LocalFileReport->setRootIndex(root);
     // The tree may not have loaded the folder yet, so the change is made here
     // rather than left to the tree's selection signal.
     const QModelIndex treeIndex = treeModel_->index(path);
