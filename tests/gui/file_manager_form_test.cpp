@@ -1,5 +1,5 @@
 #include "gui/packages/file_manager_form.h"
-#include "gui/style/dark_style.h"
+#include "support/screenshots.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,11 +34,7 @@ void Touch(const QString& path)
 class FileManagerFormTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
-            gui::ApplyDarkStyle(*qApp);
-    }
+    void initTestCase() { vantry::test::PrepareScreenshots(); }
 
     void init()
     {
@@ -182,15 +178,14 @@ private slots:
 
     void Screenshot()
     {
-        if (!qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
+        if (!vantry::test::ScreenshotsWanted())
             QSKIP("screenshots are taken only when VANTRY_SHOT_DIR is set");
         dialog->SearchPanel->hide();
         Run(19, [&] {
             ShowTempFolder();
             dialog->SetListStyle(TLocalFile::ListStyle::Report);
             QTest::qWait(300);
-            dialog->grab().save(
-                qEnvironmentVariable("VANTRY_SHOT_DIR") + QStringLiteral("/file_manager.png"));
+            vantry::test::SaveScreenshot(*dialog, QStringLiteral("file_manager.png"));
             dialog->CancelButton->click();
         });
     }

@@ -1,6 +1,6 @@
 #include "gui/settings/image_form.h"
 #include "gui/settings/object_images.h"
-#include "gui/style/dark_style.h"
+#include "support/screenshots.h"
 
 #include <QFile>
 #include <QLabel>
@@ -12,11 +12,7 @@ using vantry::gui::TImageForm;
 class ImageFormTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
-            vantry::gui::ApplyDarkStyle(*qApp);
-    }
+    void initTestCase() { vantry::test::PrepareScreenshots(); }
 
     void ObjectImagesAreTwentyFourBitUncompressedBitmaps()
     {
@@ -56,8 +52,7 @@ private slots:
         }
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        if (qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
-            form.grab().save(qEnvironmentVariable("VANTRY_SHOT_DIR") + QStringLiteral("/image_form.png"));
+        vantry::test::SaveScreenshot(form, QStringLiteral("image_form.png"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "gui/settings/indicator_lamp.h"
 #include "gui/settings/system_settings_form.h"
 #include "gui/standard/standard_encripting_form.h"
+#include "support/screenshots.h"
 
 #include "core/engine/hidden_files.h"
 #include "core/records/vantry_data.h"
@@ -36,8 +37,7 @@ void CloseResultWindowWhenShown(gui::TInformationForm& information)
 {
     QTimer::singleShot(0, &information, [&information] {
         if (information.isVisible()) {
-            if (const QString dir = qEnvironmentVariable("VANTRY_SHOT_DIR"); !dir.isEmpty())
-                information.grab().save(dir + QStringLiteral("/result_window.png"));
+            vantry::test::SaveScreenshot(information, QStringLiteral("result_window.png"));
             information.accept();
         } else
             CloseResultWindowWhenShown(information);
@@ -96,13 +96,6 @@ private:
         form->ShellTree->setCurrentIndex(model->index(folder));
         QCOMPARE(form->DirectoryLabel->text(), folder);
     }
-    // Screenshots for a person to look at, when asked for.
-    void Shot(QWidget* widget, const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("VANTRY_SHOT_DIR");
-        if (!dir.isEmpty())
-            widget->grab().save(dir + QLatin1Char('/') + name);
-    }
     int HistoryRows() const { return data->RowCount(core::RecordTable::HistoryDataSet); }
 
     void RunProcess()
@@ -114,6 +107,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { vantry::test::PrepareScreenshots(); }
+
     void init()
     {
         qputenv("HOME", home.path().toUtf8());
@@ -251,13 +246,13 @@ private slots:
         bool browsed = false;
         connect(engine.get(), &core::ProcessEngine::ProcessStarted, form.get(), [&] {
             if (!browsed) {
-                Shot(form.get(), QStringLiteral("main_window_during_run.png"));
+                vantry::test::SaveScreenshot(*form, QStringLiteral("main_window_during_run.png"));
                 ChooseInTree(docs, true);
             }
             browsed = true;
         });
         RunProcess();
-        Shot(form.get(), QStringLiteral("main_window_after_run.png"));
+        vantry::test::SaveScreenshot(*form, QStringLiteral("main_window_after_run.png"));
         QVERIFY(browsed);
         for (int i = 0; i < 6; ++i)
             QVERIFY2(QFileInfo::exists(state->EncryptedFolder + QStringLiteral("Sub/d%1/f.txt").arg(i)),

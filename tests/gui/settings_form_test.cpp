@@ -3,7 +3,7 @@
 #include "gui/settings/object_image_view.h"
 #include "gui/settings/object_images.h"
 #include "gui/settings/system_settings_form.h"
-#include "gui/style/dark_style.h"
+#include "support/screenshots.h"
 
 #include "core/util/ini_file.h"
 
@@ -29,11 +29,7 @@ using gui::TSystemSettingsForm;
 class SettingsFormTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
-            gui::ApplyDarkStyle(*qApp);
-    }
+    void initTestCase() { vantry::test::PrepareScreenshots(); }
 
     void init()
     {
@@ -186,9 +182,7 @@ private slots:
         QCOMPARE(form.DigitalObject->XoEdit->text(), QStringLiteral("10"));
         QCOMPARE(form.DigitalObject->YrEdit->text(), QStringLiteral("60"));
         QCOMPARE(form.Settings().ControlStringEdit().size(), 102);
-        if (qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
-            form.grab().save(
-                qEnvironmentVariable("VANTRY_SHOT_DIR") + QStringLiteral("/settings_digital_object.png"));
+        vantry::test::SaveScreenshot(form, QStringLiteral("settings_digital_object.png"));
     }
 
     void ApplyWritesTheMainFileAndCloses()
@@ -259,9 +253,8 @@ private slots:
 
     void Screenshots()
     {
-        if (!qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
+        if (!vantry::test::ScreenshotsWanted())
             QSKIP("screenshots are taken only when VANTRY_SHOT_DIR is set");
-        const QString dir = qEnvironmentVariable("VANTRY_SHOT_DIR");
         TSystemSettingsForm form(nullptr, nullptr, state, Base());
         form.DefaultFolders();
         form.show();
@@ -271,7 +264,7 @@ private slots:
         for (int tab = 0; tab < 3; ++tab) {
             form.PageControl->setCurrentIndex(tab);
             QTest::qWait(50);
-            form.grab().save(dir + QLatin1Char('/') + QLatin1String(names[tab]));
+            vantry::test::SaveScreenshot(form, QLatin1String(names[tab]));
         }
     }
 

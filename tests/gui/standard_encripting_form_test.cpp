@@ -1,6 +1,6 @@
 #include "gui/common/prompts.h"
 #include "gui/standard/standard_encripting_form.h"
-#include "gui/style/dark_style.h"
+#include "support/screenshots.h"
 
 #include "core/standard/standard_file_routines.h"
 
@@ -59,11 +59,7 @@ QStringList Items(const QComboBox* list)
 class StandardEncriptingFormTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsSet("VANTRY_SHOT_DIR"))
-            gui::ApplyDarkStyle(*qApp);
-    }
+    void initTestCase() { vantry::test::PrepareScreenshots(); }
 
     void init()
     {
@@ -281,12 +277,11 @@ private slots:
                 .ok);
         QCOMPARE(Read(Path(QStringLiteral("again.txt"))), plain);
 
-        if (qEnvironmentVariableIsSet("VANTRY_SHOT_DIR")) {
+        if (vantry::test::ScreenshotsWanted()) {
             form.resize(980, 520);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            form.grab().save(
-                qEnvironmentVariable("VANTRY_SHOT_DIR") + QStringLiteral("/standard_encripting.png"));
+            vantry::test::SaveScreenshot(form, QStringLiteral("standard_encripting.png"));
         }
 
         form.NewTestButton->click();
