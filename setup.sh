@@ -3,8 +3,10 @@
 # configures and builds, then starts the program or runs the tests.
 #
 #   ./setup.sh run     install, build (release) and start the desktop program
-#   ./setup.sh test    install, build (with sanitizers) and run every test
+#   ./setup.sh test    install, build (with sanitizers) and run every test, then
+#                      build the fuzz targets with clang and run each for a while
 #   ./setup.sh build   install and build both trees, nothing else
+#   ./setup.sh fuzz    install, build the fuzz targets and run each for a while
 #   ./setup.sh deps    install the packages only
 set -euo pipefail
 
@@ -20,6 +22,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev libbotan-2-dev
   # running windows without a screen, fonts, file type names
   xvfb xauth fonts-dejavu-core shared-mime-info
+  # fuzz targets: clang, its libFuzzer and sanitizer run time, the symbolizer for reports
+  clang libclang-rt-14-dev llvm
 )
 
 as_root() {
@@ -47,13 +51,13 @@ export CCACHE_BASEDIR="$ROOT"
 
 build_release() {
   cmake -S "$ROOT" -B "$ROOT/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_SANITIZE=OFF \
-    -DVANTRY_TESTS=OFF -DVANTRY_BENCH=ON >/dev/null
+    -DVANTRY_TESTS=OFF -DVANTRY_BENCH=ON -DVANTRY_WERROR=ON >/dev/null
   cmake --build "$ROOT/build/release" -j "$JOBS"
 }
 
 build_test() {
   cmake -S "$ROOT" -B "$ROOT/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTRY_SANITIZE=ON \
-    -DVANTRY_TESTS=ON -DVANTRY_BENCH=ON >/dev/null
+    -DVANTRY_TESTS=ON -DVANTRY_BENCH=ON -DVANTRY_WERROR=ON >/dev/null
   cmake --build "$ROOT/build/test" -j "$JOBS"
 }
 
@@ -69,6 +73,45 @@ run_tests() {
   ctest --test-dir "$ROOT/build/test" --output-on-failure -j "$JOBS"
 }
 
+# The fuzz targets, built with clang against the core alone.
+build_fuzz() {
+  cmake -S "$ROOT" -B "$ROOT/build/fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DVANTRY_FUZZ=ON -DVANTRY_TESTS=OFF -DVANTRY_BENCH=OFF -DVANTRY_WERROR=ON >/dev/null
+  cmake --build "$ROOT/build/fuzz" -j "$JOBS"
+}
+
+# Runs each fuzz target for FUZZ_SECONDS (30 by default), starting from the inputs
+# its seed writer makes (build/fuzz/seeds) and growing its corpus in
+# build/fuzz/corpus; a crash leaves its input in build/fuzz/artifacts and fails.
+run_fuzzers() {
+  local seconds=${FUZZ_SECONDS:-30} passed=0 failed=0 fuzzer name log seeds
+  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
+  export UBSAN_OPTIONS="print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
+  while IFS= read -r fuzzer; do
+    name=$(basename "$fuzzer")
+    log="$ROOT/build/fuzz/logs/$name.log"
+    seeds="$ROOT/build/fuzz/seeds/$name"
+    mkdir -p "$ROOT/build/fuzz/corpus/$name" "$ROOT/build/fuzz/artifacts/$name" "$ROOT/build/fuzz/logs" "$seeds"
+    if [ -x "$ROOT/build/fuzz/fuzz/seeds/$name" ]; then
+      "$ROOT/build/fuzz/fuzz/seeds/$name" "$seeds"
+    fi
+    # An input that takes over 10 s counts as a fault too.
+    if "$fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$ROOT/build/fuzz/artifacts/$name/" "$ROOT/build/fuzz/corpus/$name" "$seeds" \
+      </dev/null >"$log" 2>&1; then
+      echo "fuzz: $name ran $(sed -n 's/^stat::number_of_executed_units: *//p' "$log") inputs in ${seconds} s"
+      passed=$((passed + 1))
+    else
+      echo "fuzz: $name FAILED (inputs in build/fuzz/artifacts/$name, whole log $log):"
+      tail -n 80 "$log"
+      failed=$((failed + 1))
+    fi
+  done < <(find "$ROOT/build/fuzz/fuzz" -maxdepth 1 -type f -perm -u+x | sort)
+  echo "fuzz: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
+}
+
 start_program() {
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "setup: no display found. Start Vantry under a virtual display with:"
@@ -80,8 +123,9 @@ start_program() {
 
 case "${1:-}" in
   run) install_packages; build_release; start_program ;;
-  test) install_packages; build_test; run_tests ;;
+  test) install_packages; build_test; run_tests; build_fuzz; run_fuzzers ;;
   build) install_packages; build_release; build_test ;;
+  fuzz) install_packages; build_fuzz; run_fuzzers ;;
   deps) install_packages ;;
-  *) sed -n '2,9p' "$0"; exit 2 ;;
+  *) sed -n '2,10p' "$0"; exit 2 ;;
 esac

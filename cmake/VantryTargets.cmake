@@ -1,8 +1,9 @@
-# Common settings for the project's own targets: warnings are errors for our code;
-# headers of Qt and other libraries come in through imported targets, which CMake
-# includes as system headers, so their warnings do not count.
+# Common settings for the project's own targets. Headers of Qt and other libraries
+# come in through imported targets, which CMake includes as system headers, so their
+# warnings do not count. Warnings are errors only where asked (the project's own
+# trees): another compiler or version must not stop a packager's build.
 add_library(vantry_options INTERFACE)
-target_compile_options(vantry_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_compile_options(vantry_options INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${VANTRY_WERROR}>:-Werror>)
 target_include_directories(vantry_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
 if(VANTRY_SANITIZE)
@@ -24,8 +25,11 @@ function(vantry_sources out)
 endfunction()
 
 if(VANTRY_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Quick enough for many inputs a second, with the frames a crash report needs; any
+  # sanitizer finding ends the run, so the fuzzer keeps it as a crash.
+  set(VANTRY_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(-O1 -g -fsanitize=fuzzer-no-link ${VANTRY_FUZZ_FLAGS})
+  add_link_options(${VANTRY_FUZZ_FLAGS})
 endif()
 
 include(GoogleTest)
