@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -38,6 +39,9 @@ struct FileRecordInput {
 // The outcome of a walk that fills the file list.
 struct FolderWalkResult {
     int added = 0; // rows appended
+    // The whole path of every row appended, in the order of the rows: the file
+    // list's FileName holds at most 256 characters of it.
+    QStringList paths;
     QString lastPath; // the last path examined, for SourcePath; empty when none
     bool cancelled = false;
 };

@@ -84,6 +84,7 @@ void TVantryData::AddWalkEntry(const QString& path, bool onlyNonEmpty, Walk& wal
     if (!onlyNonEmpty || FileSize64(path) > 0) {
         AddFileToDB({ path, walk.fileNote, walk.userId });
         ++walk.result.added;
+        walk.result.paths << path;
     }
     walk.Yield();
 }

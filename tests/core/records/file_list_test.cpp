@@ -83,6 +83,30 @@ TEST_F(FileListTest, SetAllFilesToDBAddsNonEmptyFilesBelowTheFolder)
     EXPECT_EQ(result.lastPath, Root() + "/sub"); // the folder entry comes after its files
 }
 
+TEST_F(FileListTest, WalksGiveBackPathsLongerThanTheFileNameField)
+{
+    const QString outer = Root() + "/" + QString(120, 'd');
+    const QString deep
+        = WriteBytes(outer + "/" + QString(120, 'e') + "/" + QString(90, 'f') + ".bin", "12345");
+    const QString near = WriteBytes(Root() + "/a.txt", QByteArray(10, 'a'));
+    ASSERT_GT(deep.size(), 256);
+    const auto cut = [](const QStringList& paths) {
+        QStringList texts;
+        for (const QString& path : paths)
+            texts << path.left(256);
+        return texts;
+    };
+
+    const FolderWalkResult all = data.SetAllFilesToDB(Root(), InFolder, "U");
+    EXPECT_EQ(all.paths, QStringList({ near, deep }));
+    EXPECT_EQ(Column(data, RecordTable::FilesDataSet, "FileName"), cut(all.paths));
+
+    data.EmptyTable(RecordTable::FilesDataSet);
+    const FolderWalkResult matching = data.CreateFilteredFileList("d*", Root() + "/", QString(), "U");
+    EXPECT_EQ(matching.paths, QStringList({ deep, outer }));
+    EXPECT_EQ(Column(data, RecordTable::FilesDataSet, "FileName"), cut(matching.paths));
+}
+
 TEST_F(FileListTest, SetAllFilesToDBJoinsWithoutDoubledSeparators)
 {
     MakeTree();

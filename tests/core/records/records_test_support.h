@@ -13,10 +13,20 @@
 
 #include <ostream>
 
-// Readable values in failure messages.
+// Readable values in failure messages, streamed piece by piece: joining
+// std::strings here trips a false -Wrestrict of GCC 12 at -O3 inside the
+// library's operator+.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 inline void PrintTo(const QVariant& value, std::ostream* out)
 {
-    *out << (value.isValid() ? "\"" + value.toString().toStdString() + "\"" : std::string("<null>"));
+    if (value.isValid())
+        PrintTo(value.toString(), out);
+    else
+        *out << "<null>";
 }
 
 namespace vantry::core::testing {
