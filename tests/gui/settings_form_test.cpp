@@ -3,6 +3,7 @@
 #include "gui/settings/object_image_view.h"
 #include "gui/settings/object_images.h"
 #include "gui/settings/system_settings_form.h"
+#include "gui/style/dark_style.h"
 #include "support/screenshots.h"
 
 #include "core/util/ini_file.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -112,17 +115,59 @@ private slots:
         }
     }
 
-    void SecretsAreMasked()
+    void SecretsAreMaskedWithStars_data()
     {
+        QTest::addColumn<bool>("programLook");
+        QTest::newRow("plain style") << false;
+        QTest::newRow("the program's look") << true;
+    }
+
+    void SecretsAreMaskedWithStars()
+    {
+        QFETCH(bool, programLook);
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QApplication::palette();
+        const QString styleName = QApplication::style()->name();
+        if (programLook)
+            gui::ApplyDarkStyle(*qApp);
+        auto restoreLook = qScopeGuard([&] {
+            if (!programLook)
+                return;
+            qApp->setStyleSheet(sheet);
+            QApplication::setPalette(palette);
+            QApplication::setStyle(styleName);
+        });
+
         TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.PageControl->setCurrentIndex(2);
         QCOMPARE(form.MailPasswordEdit->echoMode(), QLineEdit::Password);
-        QLineEdit* controlString = form.DigitalObject->ControlStringEdit;
+        QTest::keyClicks(form.MailPasswordEdit, QStringLiteral("Hunter2"));
+        QCOMPARE(form.MailPasswordEdit->displayText(), QStringLiteral("*******"));
+        form.SyncFromModel();
+        QCOMPARE(form.MailPasswordEdit->displayText(), QStringLiteral("*******"));
+
+        form.PageControl->setCurrentIndex(1);
+        gui::DigitalObjectPage* page = form.DigitalObject;
+        QLineEdit* controlString = page->ControlStringEdit;
         QCOMPARE(controlString->echoMode(), QLineEdit::Password);
         QVERIFY(controlString->isReadOnly());
-        form.DigitalObject->PreviewControlString->setChecked(true);
+        page->UpButton(QStringLiteral("Xr"))->click();
+        page->UpButton(QStringLiteral("Yr"))->click();
+        const QString secret = form.Settings().ControlStringEdit();
+        QVERIFY(!secret.isEmpty());
+        QCOMPARE(controlString->text(), secret);
+        QCOMPARE(controlString->displayText(), QString(secret.size(), QLatin1Char('*')));
+
+        page->PreviewControlString->click();
+        QVERIFY(page->PreviewControlString->isChecked());
         QCOMPARE(controlString->echoMode(), QLineEdit::Normal);
-        form.DigitalObject->PreviewControlString->setChecked(false);
+        QCOMPARE(controlString->displayText(), secret);
+        page->PreviewControlString->click();
         QCOMPARE(controlString->echoMode(), QLineEdit::Password);
+        QCOMPARE(controlString->displayText(), QString(secret.size(), QLatin1Char('*')));
+        vantry::test::SaveScreenshot(form, QStringLiteral("settings_control_string_masked.png"));
     }
 
     void BoxClicksRunTheReactions()
@@ -198,6 +243,33 @@ private slots:
         QCOMPARE(core::IniFile(main).ReadString(
                      QStringLiteral("PROCESS SETTINGS"), QStringLiteral("Process mode"), QString()),
             QStringLiteral("1"));
+    }
+
+    void SaveAndLoadWithoutASettingsPathUseTheMainFile()
+    {
+        // First start: no settings file, so nothing has set SettingsPath.
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        state.ProcessMethod = core::kStandardCipherMethod;
+        form.DefaultFolders();
+        QVERIFY(state.SettingsPath.isEmpty());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.HideProtectedFiles->click();
+        form.SaveSettingsAction->trigger();
+        QCOMPARE(prompter.asked, QStringList());
+        const QString main = Base() + QStringLiteral("/Vantry/System/Vantry.ini");
+        QCOMPARE(core::IniFile(main).ReadString(
+                     QStringLiteral("PROCESS SETTINGS"), QStringLiteral("Hide encrypted file"), QString()),
+            QStringLiteral("1"));
+
+        form.HideProtectedFiles->click();
+        form.UseStandardEncription->click();
+        QVERIFY(!form.HideProtectedFiles->isChecked());
+        form.LoadSettingsAction->trigger();
+        QVERIFY(form.HideProtectedFiles->isChecked());
+        QVERIFY(form.UseStandardEncription->isChecked());
+        QCOMPARE(form.EncryptFolderEdit->text(), Base() + QStringLiteral("/Vantry/EncryptFilesFolder/"));
+        QCOMPARE(prompter.asked, QStringList());
     }
 
     void CancelRestoresThePickedFolder()

@@ -1,4 +1,5 @@
 #include "gui/common/prompts.h"
+#include "gui/packages/file_manager_form.h"
 #include "gui/standard/standard_encripting_form.h"
 #include "support/screenshots.h"
 
@@ -67,9 +68,17 @@ private slots:
         QVERIFY(dir->isValid());
         prompter = core::ScriptedPrompter();
         gui::SetPrompter(&prompter);
+        state = core::ProcessState();
+        fileManager = std::make_unique<gui::TLocalFile>(nullptr, nullptr, state);
+        shownPurposes.clear();
+        shownCaptions.clear();
     }
 
-    void cleanup() { gui::SetPrompter(nullptr); }
+    void cleanup()
+    {
+        fileManager.reset();
+        gui::SetPrompter(nullptr);
+    }
 
     void ShowsItsCaptionsListsAndStartingProperties()
     {
@@ -214,16 +223,12 @@ private slots:
         TStandardEncriptingForm form(nullptr, Dav());
         const QByteArray plain(5000, 'v');
         Write(Path(QStringLiteral("plain.txt")), plain);
-        QList<int> purposes;
-        QString chosen = QStringLiteral("plain.txt");
-        form.SetFileChooser([&](int purpose) {
-            purposes << purpose;
-            return TStandardEncriptingForm::FileChoice { true, dir->path(), chosen };
-        });
+        form.SetFileManager(fileManager.get());
+        AnswerFileManager(dir->path(), QStringLiteral("plain.txt"));
         form.SelectSourceFileAction->trigger();
-        chosen = QStringLiteral("sealed.bin");
+        AnswerFileManager(dir->path(), QStringLiteral("sealed.bin"));
         form.SelectTargetFileAction->trigger();
-        QCOMPARE(purposes, (QList<int> { 10, 11 }));
+        QCOMPARE(shownPurposes, (QList<int> { 10, 11 }));
         QCOMPARE(form.SourceFileEdit->text(), Path(QStringLiteral("plain.txt")));
         QCOMPARE(form.TargetFileEdit->text(), Path(QStringLiteral("sealed.bin")));
         QCOMPARE(form.CurrentStatusPicture(), Picture::Waiting);
@@ -289,6 +294,42 @@ private slots:
         QCOMPARE(form.TargetFileEdit->text(), QString());
         QCOMPARE(form.ResultMemo->toPlainText(), QString());
         QCOMPARE(form.CurrentStatusPicture(), Picture::NotReady);
+    }
+
+    void SelectingFilesGoesThroughTheFileManager()
+    {
+        TStandardEncriptingForm form(nullptr, Dav());
+        form.SetFileManager(fileManager.get());
+        const QString sub = Path(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(sub));
+
+        AnswerFileManager(sub, QStringLiteral("in.txt"));
+        form.SelectSourceFileAction->trigger();
+        QCOMPARE(form.SourceFileEdit->text(), sub + QStringLiteral("/in.txt"));
+        QCOMPARE(form.SourceFile, sub + QStringLiteral("/in.txt"));
+        QCOMPARE(form.CurrentStatusPicture(), Picture::NotReady);
+
+        AnswerFileManager(dir->path(), QStringLiteral("out.bin"));
+        form.SelectTargetFileAction->trigger();
+        QCOMPARE(form.TargetFileEdit->text(), Path(QStringLiteral("out.bin")));
+        QCOMPARE(form.TargetFile, Path(QStringLiteral("out.bin")));
+        QCOMPARE(form.CurrentStatusPicture(), Picture::Waiting);
+
+        // The dialog is set up for each purpose: source 10, target 11.
+        QCOMPARE(shownPurposes, (QList<int> { 10, 11 }));
+        QCOMPARE(
+            shownCaptions, (QStringList { QStringLiteral("Load target file"), QStringLiteral("Load file") }));
+
+        // Cancel changes nothing.
+        CancelFileManager();
+        form.SelectSourceFileAction->trigger();
+        CancelFileManager();
+        form.SelectTargetFileAction->trigger();
+        QCOMPARE(shownPurposes, (QList<int> { 10, 11, 10, 11 }));
+        QCOMPARE(form.SourceFileEdit->text(), sub + QStringLiteral("/in.txt"));
+        QCOMPARE(form.TargetFileEdit->text(), Path(QStringLiteral("out.bin")));
+        QCOMPARE(form.TargetFile, Path(QStringLiteral("out.bin")));
+        QVERIFY(prompter.asked.isEmpty());
     }
 
     void TheTestBenchAsksBeforeItRuns_data()
@@ -359,11 +400,33 @@ private slots:
     }
 
 private:
+    // Answers the file manager dialog, once it shows, as a user would: a folder and
+    // a name with OK, or Cancel. Notes the purpose and caption it was shown with.
+    void AnswerFileManager(const QString& folder, const QString& name, bool ok = true)
+    {
+        QTimer::singleShot(0, fileManager.get(), [this, folder, name, ok] {
+            if (!fileManager->isVisible())
+                return AnswerFileManager(folder, name, ok);
+            shownPurposes << fileManager->Model().FunctionIndex;
+            shownCaptions << fileManager->windowTitle();
+            if (!ok)
+                return fileManager->reject();
+            fileManager->GoToFolder(folder);
+            fileManager->Model().SetFileNameEdit(name);
+            fileManager->accept();
+        });
+    }
+    void CancelFileManager() { AnswerFileManager(QString(), QString(), false); }
+
     QString Dav() const { return dir->filePath(QStringLiteral("Vantry/System/DAV.ini")); }
     QString Path(const QString& name) const { return dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> dir;
     core::ScriptedPrompter prompter;
+    core::ProcessState state;
+    std::unique_ptr<gui::TLocalFile> fileManager;
+    QList<int> shownPurposes;
+    QStringList shownCaptions;
 };
 
 QTEST_MAIN(StandardEncriptingFormTest)

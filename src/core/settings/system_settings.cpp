@@ -147,9 +147,14 @@ void SystemSettings::DefaultFolders()
     }
 }
 
+QString SystemSettings::SettingsFilePath() const
+{
+    return state_.SettingsPath.isEmpty() ? MainSettingsPath() : state_.SettingsPath;
+}
+
 void SystemSettings::LoadSettingsAction()
 {
-    const SettingsRecord record = ReadSettingsFile(state_.SettingsPath);
+    const SettingsRecord record = ReadSettingsFile(SettingsFilePath());
 
     // The standard box comes first: its reaction unticks object encryption, which
     // would otherwise turn a saved key-file method into the password method.
@@ -203,8 +208,12 @@ bool SystemSettings::SaveSettingsAction()
     record.BackupFolder = FolderEdit(SettingsFolder::Backup);
     record.ObjectFolder = FolderEdit(SettingsFolder::Object);
     record.OutlookAddress = state_.MailAddress;
+    // Until a settings file has been loaded or chosen, the main settings file is
+    // the one in use; on a first start its folder does not exist yet.
+    if (state_.SettingsPath.isEmpty())
+        ForceFolders(SystemFolderPath());
     try {
-        WriteSettingsFile(state_.SettingsPath, record);
+        WriteSettingsFile(SettingsFilePath(), record);
     } catch (const std::runtime_error& error) {
         prompter_.Ask(PromptKind::Error,
             QStringLiteral("The settings could not be saved.\n\r") + QString::fromStdString(error.what()),

@@ -36,6 +36,9 @@ public:
         std::array<QImage, DigitalObjectTab::kObjectCount> objects, QString baseFolder = BaseFolder());
 
     QString MainSettingsPath() const;
+    // The file Save and Load use: SettingsPath, or the main settings file while
+    // SettingsPath is empty (a first start, before any file exists).
+    QString SettingsFilePath() const;
     QString DefaultFolderPath(SettingsFolder folder) const;
 
     // Boxes; setting a box to another state runs its reaction.
@@ -81,10 +84,10 @@ public:
 
     // Creates the five default folders and makes them the working folders.
     void DefaultFolders();
-    // Reads the file at SettingsPath into the boxes, fields and working values.
+    // Reads the settings file in use into the boxes, fields and working values.
     // Never reports an error: what cannot be read gives the defaults.
     void LoadSettingsAction();
-    // Writes the boxes and fields to the file at SettingsPath. A failure is told
+    // Writes the boxes and fields to the settings file in use. A failure is told
     // to the user and gives false; the file is then unchanged.
     bool SaveSettingsAction();
     // Saves to the main settings file; true when the window may close with OK.

@@ -2,6 +2,7 @@
 
 #include "image_form.h"
 #include "object_image_view.h"
+#include "secret_field.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -75,7 +76,7 @@ DigitalObjectPage::DigitalObjectPage(core::DigitalObjectTab& tab, QWidget* paren
     ControlStringEdit = new QLineEdit;
     ControlStringEdit->setObjectName(QStringLiteral("ControlStringEdit"));
     ControlStringEdit->setReadOnly(true);
-    ControlStringEdit->setEchoMode(QLineEdit::Password);
+    MaskWithStars(ControlStringEdit);
     ControlStringEdit->setContextMenuPolicy(Qt::NoContextMenu); // no copying a secret out
     PreviewControlString = new QCheckBox(QStringLiteral("Preview control string"));
     PreviewControlString->setObjectName(QStringLiteral("PreviewControlString"));

@@ -4,6 +4,7 @@
 #include "gui/packages/file_manager_form.h"
 #include "indicator_lamp.h"
 #include "object_images.h"
+#include "secret_field.h"
 
 #include <QAction>
 #include <QApplication>
@@ -271,7 +272,7 @@ QWidget* TSystemSettingsForm::BuildMailPage()
     MailAddressEdit->setObjectName(QStringLiteral("MailAddressEdit"));
     MailPasswordEdit = new QLineEdit;
     MailPasswordEdit->setObjectName(QStringLiteral("MailPasswordEdit"));
-    MailPasswordEdit->setEchoMode(QLineEdit::Password);
+    MaskWithStars(MailPasswordEdit);
     auto* account = new QGridLayout(accountGroup);
     account->addWidget(new QLabel(QStringLiteral("E-mail address")), 0, 0);
     account->addWidget(MailAddressEdit, 0, 1);

@@ -1,14 +1,16 @@
 #include "standard_encripting_form.h"
 
+#include "core/packages/file_manager_choice.h"
 #include "core/standard/standard_file_routines.h"
 #include "core/standard/standard_test_report.h"
 #include "gui/common/prompts.h"
+#include "gui/packages/file_manager_form.h"
+#include "gui/settings/secret_field.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -81,20 +83,6 @@ TStandardEncriptingForm::TStandardEncriptingForm(QWidget* parent, const QString&
 {
     setWindowTitle(QStringLiteral("Standard Encripting Settings"));
     setObjectName(QStringLiteral("StandardEncriptingForm"));
-    fileChooser_ = [this](int purpose) {
-        // The file manager dialog takes this over with purposes 10 and 11.
-        FileChoice choice;
-        const QString path = purpose == 10
-            ? QFileDialog::getOpenFileName(this, QStringLiteral("Select file"), SourceFileEdit->text())
-            : QFileDialog::getSaveFileName(this, QStringLiteral("Load file"), TargetFileEdit->text(),
-                QString(), nullptr, QFileDialog::DontConfirmOverwrite);
-        if (!path.isEmpty()) {
-            const QFileInfo info(path);
-            choice = { true, info.absolutePath(), info.fileName() };
-        }
-        return choice;
-    };
-
     EncriptFileAction = MakeAction(QStringLiteral("EncriptFileAction"), QStringLiteral("Encrypt File"),
         &TStandardEncriptingForm::EncriptFileActionExecute);
     DecriptFileAction = MakeAction(QStringLiteral("DecriptFileAction"), QStringLiteral("Decrypt File"),
@@ -228,10 +216,8 @@ QWidget* TStandardEncriptingForm::BuildMechanismSettings()
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
     ConfirmEdit = new QLineEdit;
     ConfirmEdit->setObjectName(QStringLiteral("ConfirmEdit"));
-    for (QLineEdit* edit : { PasswordEdit, ConfirmEdit }) {
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    }
+    MaskWithStars(PasswordEdit);
+    MaskWithStars(ConfirmEdit);
     auto* form = new QGridLayout;
     form->addWidget(Caption(QStringLiteral("Select Cipher")), 0, 0);
     form->addWidget(CipherList, 0, 1);
@@ -384,20 +370,31 @@ void TStandardEncriptingForm::reject()
     QDialog::reject();
 }
 
-QString TStandardEncriptingForm::ChooseFile(int purpose)
+TLocalFile& TStandardEncriptingForm::FileManager()
 {
-    const FileChoice choice = fileChooser_ ? fileChooser_(purpose) : FileChoice();
-    if (!choice.accepted || choice.folder.isEmpty())
+    if (fileManager_ == nullptr) {
+        ownFileManager_ = std::make_unique<TLocalFile>(this);
+        fileManager_ = ownFileManager_.get();
+    }
+    return *fileManager_;
+}
+
+QString TStandardEncriptingForm::ChooseFile(std::uint16_t purpose)
+{
+    TLocalFile& dialog = FileManager();
+    dialog.Model().FunctionIndex = purpose;
+    const bool accepted = dialog.Execute();
+    const core::FileChoice choice = dialog.Model().Choice(accepted);
+    // Unlike most callers, an empty name is no error here: the field takes the
+    // folder as it is, and the test bench's own checks follow.
+    if (!choice.Accepted || choice.Folder.isEmpty())
         return {};
-    QString path = choice.folder;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path + choice.fileName;
+    return core::JoinFolderAndName(choice.Folder, choice.FileName);
 }
 
 void TStandardEncriptingForm::SelectSourceFileActionExecute()
 {
-    const QString path = ChooseFile(10);
+    const QString path = ChooseFile(kSelectSourcePurpose);
     if (path.isEmpty())
         return;
     SourceFileEdit->setText(path);
@@ -406,7 +403,7 @@ void TStandardEncriptingForm::SelectSourceFileActionExecute()
 
 void TStandardEncriptingForm::SelectTargetFileActionExecute()
 {
-    const QString path = ChooseFile(11);
+    const QString path = ChooseFile(kSelectTargetPurpose);
     if (path.isEmpty())
         return;
     TargetFileEdit->setText(path);

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 
 class QAction;
@@ -15,6 +15,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace vantry::gui {
+
+class TLocalFile;
 
 // "Standard Encripting Settings": the choice of cipher and hash for the
 // standard-cipher method, kept in "DAV.ini", with a test bench that encrypts and
@@ -43,17 +45,12 @@ public:
     bool EncriptProcess();
     bool DecriptProcess();
 
-    // What a file dialog gave: its folder and file name, or nothing when cancelled.
-    struct FileChoice {
-        bool accepted = false;
-        QString folder;
-        QString fileName;
-    };
-    // The dialog the select actions open, for a purpose of the file manager dialog
-    // (10 source, 11 target). Until the file manager dialog is wired in, a plain file
-    // dialog.
-    using FileChooser = std::function<FileChoice(int purpose)>;
-    void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+    // The file manager dialog's purposes for choosing the test bench's files.
+    static constexpr std::uint16_t kSelectSourcePurpose = 10;
+    static constexpr std::uint16_t kSelectTargetPurpose = 11;
+    // The program's one file manager dialog, which the select actions open; without
+    // one the window makes its own when first asked.
+    void SetFileManager(TLocalFile* dialog) { fileManager_ = dialog; }
 
     enum class StatusPicture { NotReady, Waiting, Ready };
     StatusPicture CurrentStatusPicture() const { return statusPicture_; }
@@ -120,11 +117,15 @@ private:
     // The password confirmation every command starts with; false ends the command.
     bool PasswordConfirmed();
     void RunTest(bool encrypt);
-    QString ChooseFile(int purpose);
+    // The path picked in the file manager dialog; empty when it was cancelled or
+    // gave no folder.
+    QString ChooseFile(std::uint16_t purpose);
+    TLocalFile& FileManager();
     bool RunRoutine(bool encrypt);
 
     std::unique_ptr<core::StandardCipherSettings> settings_;
-    FileChooser fileChooser_;
+    TLocalFile* fileManager_ = nullptr;
+    std::unique_ptr<TLocalFile> ownFileManager_;
     StatusPicture statusPicture_ = StatusPicture::NotReady;
     QString lastError_;
 };

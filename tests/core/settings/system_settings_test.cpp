@@ -128,6 +128,29 @@ TEST_F(SystemSettingsTest, FirstApplyWritesTheWholeFileInItsOrder)
     EXPECT_EQ(state.SettingsPath, settings->MainSettingsPath());
 }
 
+TEST_F(SystemSettingsTest, WithoutASettingsPathSaveAndLoadUseTheMainFile)
+{
+    StartUp(); // no file: SettingsPath stays empty
+    ASSERT_TRUE(state.SettingsPath.isEmpty());
+    settings->SetHideProtectedFiles(true);
+    settings->SetUseStandardEncription(false);
+    ASSERT_TRUE(settings->SaveSettingsAction()); // creates the System folder
+    EXPECT_TRUE(prompter.asked.isEmpty());
+    EXPECT_EQ(MainValue(kProcess, QStringLiteral("Hide encrypted file")), QStringLiteral("1"));
+    EXPECT_EQ(MainValue(kProcess, QStringLiteral("Process mode")), QStringLiteral("2"));
+
+    // A second run that has not set SettingsPath reads the same file instead of
+    // putting every box back to its default.
+    ProcessState otherState;
+    SystemSettings other(otherState, prompter, BrightObjects(), base);
+    other.LoadSettingsAction();
+    EXPECT_TRUE(other.HideProtectedFiles());
+    EXPECT_FALSE(other.UseStandardEncription());
+    EXPECT_EQ(otherState.ProcessMethod, kPasswordMethod);
+    EXPECT_EQ(other.EncryptFolderEdit(), state.EncryptedFolder);
+    EXPECT_EQ(other.BackupFolderEdit(), state.BackupFolder);
+}
+
 TEST_F(SystemSettingsTest, SavedFileReadsBackAsWritten)
 {
     StartUp();
