@@ -1,9 +1,13 @@
 // The process engine against cp, in one run:
 // - the password and the key-file transform of a large page-cached file against
 //   `cp` of the same file: throughput and peak resident memory;
-// - a folder run of many small files with the password method against `cp -r`,
-//   and against the least a copy must do to keep every result whole across a
-//   crash (temporary file, flush to disk, rename), which the engine does too;
+// - a folder run of many small files with the password method against `cp -r`
+//   followed by `sync` (the goal: at most twice its time), and against `cp -r`
+//   alone; without automatic deletion a run flushes its results to disk once, at
+//   its end;
+// - the same run with automatic deletion, which must flush every result before
+//   it wipes the source, against the least a copy must do to keep every result
+//   whole across a crash (temporary file, flush to disk, rename);
 // - the longest stall of the event loop while the engine works, seen by a timer
 //   that ticks every 5 ms; also for a transform with automatic deletion, whose
 //   wiping of the source belongs off the event loop's thread as well.
@@ -37,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -155,15 +160,16 @@ int ChildTransform(int argc, char** argv)
     return ok ? 0 : 1;
 }
 
-// argv: selectedFolder resultFolder. Collects the files below the selected folder
-// as the window does and runs them with the password method. Prints
-// "seconds stallMs processed failed records".
+// argv: selectedFolder resultFolder [wipe]. Collects the files below the selected
+// folder as the window does and runs them with the password method; with "wipe"
+// automatic deletion is on. Prints "seconds stallMs processed failed records".
 int ChildFolderRun(int argc, char** argv)
 {
     if (argc < 4)
         return 64;
     QCoreApplication app(argc, argv);
     const QString selected = QString::fromLocal8Bit(argv[2]);
+    const bool wipe = argc > 4 && std::strcmp(argv[4], "wipe") == 0;
     ProcessState state;
     state.ProcessKind = kPasswordEncrypt;
     state.EncryptedFolder = state.DecryptedFolder = QString::fromLocal8Bit(argv[3]) + QLatin1Char('/');
@@ -176,7 +182,7 @@ int ChildFolderRun(int argc, char** argv)
     qint64 elapsedNs = 0;
     FolderRunReport report;
     ProcessEngine engine(state);
-    engine.SetHooks(PlainHooks(records));
+    engine.SetHooks(PlainHooks(records, wipe));
     QElapsedTimer clock;
     QObject::connect(&engine, &ProcessEngine::FolderRunEnded, [&](const FolderRunReport& r) {
         elapsedNs = clock.nsecsElapsed();
@@ -500,30 +506,56 @@ int Parent(const std::string& self, const Options& options)
         figures[name + ".peak_mib"].push_back(m.peakMiB);
         std::printf("  %-34s %7.3f s %27.1f MiB peak\n", name.c_str(), m.seconds, m.peakMiB);
     };
-    auto folderRun = [&] {
+    // With automatic deletion the sources are wiped: a fresh copy of the tree each
+    // time, made before the clock starts.
+    auto folderRun = [&](bool wipe) {
+        const std::string name = wipe ? "folder_wiped" : "folder";
         const fs::path result = out / ("run" + std::to_string(++trees));
         fs::create_directories(result);
-        const Measured m = RunChild({ self, "--child-folder", selected, result });
+        fs::path source = selected;
+        if (wipe) {
+            source = work / ("victims" + std::to_string(trees)) / "Selected";
+            fs::create_directories(source.parent_path());
+            fs::copy(selected, source, fs::copy_options::recursive);
+            ::sync();
+        }
+        std::vector<std::string> args { self, "--child-folder", source, result };
+        if (wipe)
+            args.push_back("wipe");
+        const Measured m = RunChild(args);
         const auto f = Fields(m.output);
         if (f.size() < 5 || static_cast<int>(f[2]) != options.files || f[3] != 0)
-            Fail("folder run: unexpected output " + m.output);
+            Fail(name + ": unexpected output " + m.output);
         std::size_t written = 0;
         for (const auto& entry : fs::recursive_directory_iterator(result / "Selected"))
             if (entry.is_regular_file() && fs::file_size(entry.path()) == 4096)
                 ++written;
         if (written != static_cast<std::size_t>(options.files))
-            Fail("folder run wrote " + std::to_string(written) + " files");
+            Fail(name + " wrote " + std::to_string(written) + " files");
+        if (wipe) {
+            for (const auto& entry : fs::recursive_directory_iterator(source))
+                if (entry.is_regular_file())
+                    Fail(name + " left the source " + entry.path().string());
+            fs::remove_all(source.parent_path());
+        }
         ::sync();
-        figures["folder.seconds"].push_back(m.seconds);
-        figures["folder.engine_seconds"].push_back(f[0]);
-        figures["folder.stall_ms"].push_back(f[1]);
-        figures["folder.peak_mib"].push_back(m.peakMiB);
-        std::printf("  %-34s %7.3f s (engine %7.3f s) %8.1f MiB peak  stall %6.2f ms\n", "folder run",
-            m.seconds, f[0], m.peakMiB, f[1]);
+        figures[name + ".seconds"].push_back(m.seconds);
+        figures[name + ".engine_seconds"].push_back(f[0]);
+        figures[name + ".stall_ms"].push_back(f[1]);
+        figures[name + ".peak_mib"].push_back(m.peakMiB);
+        std::printf("  %-34s %7.3f s (engine %7.3f s) %8.1f MiB peak  stall %6.2f ms\n",
+            wipe ? "folder run, automatic deletion" : "folder run", m.seconds, f[0], m.peakMiB, f[1]);
     };
     auto copyTree = [&] {
         const fs::path result = out / ("cp" + std::to_string(++trees));
         copy("cp -r", { "/bin/cp", "-r", selected, result }, result);
+    };
+    // The copy and the flush of everything it wrote, which a run without automatic
+    // deletion also ends with.
+    auto copyTreeAndSync = [&] {
+        const fs::path result = out / ("cpsync" + std::to_string(++trees));
+        copy("cp -r + sync", { "/bin/sh", "-c", "/bin/cp -r \"$0\" \"$1\" && /bin/sync", selected, result },
+            result);
     };
     auto durableCopy = [&] {
         const fs::path result = out / ("flushed" + std::to_string(++trees));
@@ -555,9 +587,11 @@ int Parent(const std::string& self, const Options& options)
                 "password, automatic deletion", m.seconds, f[0], m.peakMiB, f[1]);
         }
         // Each one goes first in turn.
-        const std::function<void()> treeCopies[] = { copyTree, durableCopy, folderRun };
-        for (int i = 0; i < 3; ++i)
-            treeCopies[(run + i) % 3]();
+        const std::function<void()> treeCopies[]
+            = { copyTree, copyTreeAndSync, durableCopy, [&] { folderRun(false); }, [&] { folderRun(true); } };
+        constexpr int kTreeCopies = static_cast<int>(std::size(treeCopies));
+        for (int i = 0; i < kTreeCopies; ++i)
+            treeCopies[(run + i) % kTreeCopies]();
         std::fflush(stdout);
     }
     Clear(out);
@@ -595,19 +629,30 @@ int Parent(const std::string& self, const Options& options)
         goal(worst("wiped.stall_ms") <= 50));
     const double files = options.files;
     const double cpFiles = files / med("cp -r.seconds");
+    const double cpSyncFiles = files / med("cp -r + sync.seconds");
     const double runFiles = files / med("folder.seconds");
     const double flushedFiles = files / med("flushed copy.seconds");
+    const double wipedFiles = files / med("folder_wiped.seconds");
     std::printf(
         "  %-34s %9.0f files/s                peak %7.1f MiB\n", "cp -r", cpFiles, med("cp -r.peak_mib"));
+    std::printf("  %-34s %9.0f files/s  time %.2f x cp -r  peak %7.1f MiB\n", "cp -r + sync", cpSyncFiles,
+        cpFiles / cpSyncFiles, med("cp -r + sync.peak_mib"));
     std::printf("  %-34s %9.0f files/s  time %.1f x cp -r   peak %7.1f MiB\n", "flushed copy", flushedFiles,
         cpFiles / flushedFiles, med("flushed copy.peak_mib"));
-    std::printf("  %-34s %9.0f files/s  time %.1f x cp -r (%s), %.1f x flushed copy  peak %7.1f MiB  stall "
+    std::printf("  %-34s %9.0f files/s  time %.2f x cp -r + sync (%s), %.2f x cp -r  peak %7.1f MiB  stall "
                 "%.2f ms, worst %.2f ms (%s)\n",
-        "folder run", runFiles, cpFiles / runFiles, goal(cpFiles / runFiles <= 10), flushedFiles / runFiles,
+        "folder run", runFiles, cpSyncFiles / runFiles, goal(cpSyncFiles / runFiles <= 2), cpFiles / runFiles,
         med("folder.peak_mib"), med("folder.stall_ms"), worst("folder.stall_ms"),
         goal(worst("folder.stall_ms") <= 50));
-    std::printf("  (engine time alone: folder run %.3f s, %0.f files/s)\n", med("folder.engine_seconds"),
-        files / med("folder.engine_seconds"));
+    std::printf(
+        "  %-34s %9.0f files/s  time %.2f x flushed copy, %.1f x cp -r  peak %7.1f MiB  stall %.2f ms, "
+        "worst %.2f ms (%s)\n",
+        "folder run, automatic deletion", wipedFiles, flushedFiles / wipedFiles, cpFiles / wipedFiles,
+        med("folder_wiped.peak_mib"), med("folder_wiped.stall_ms"), worst("folder_wiped.stall_ms"),
+        goal(worst("folder_wiped.stall_ms") <= 50));
+    std::printf("  (engine time alone: folder run %.3f s, %0.f files/s; with automatic deletion %.3f s)\n",
+        med("folder.engine_seconds"), files / med("folder.engine_seconds"),
+        med("folder_wiped.engine_seconds"));
     std::printf("%s\n", allMet ? "All goals met." : "Some goals MISSED.");
     return 0;
 }

@@ -6,13 +6,17 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class QThread;
 
 namespace vantry::core {
+
+struct FlushFailure;
 
 // A row of the working file list that a folder or package run processes.
 struct FileRow {
@@ -25,15 +29,22 @@ struct FolderRunReport {
     std::uint16_t kind = 0;
     bool stopped = false;
     bool folderRows = false; // the rows came from a folder, not from a package
-    int processed = 0;
-    int failed = 0;
+    int processed = 0; // files whose result is complete (and on disk)
+    int failed = 0; // rows skipped, failed, or left with their source or a result not flushed
+    // The first reasons, "<path>: <reason>": a run tells its failures once, here,
+    // instead of one message each.
+    QStringList failures;
     QString resultText; // the result window's text; empty when none is shown
 };
 
 // Runs the processes: one worker at a time on a worker thread, with its own copy
 // of its inputs; the end handling that needs no screen (times, counters, guarded
 // automatic deletion, the process record); and folder runs, one row after the
-// other, driven by the end of each worker.
+// other. A run takes its kind, result folder, shown folder, password, key file,
+// cipher and automatic deletion when it starts. Its worker goes from one row to
+// the next by itself and hands each row's end to the window thread, which does
+// the end handling in row order; without automatic deletion the results reach the
+// disk together at the run's end instead of one flush each.
 class ProcessEngine : public QObject {
     Q_OBJECT
 public:
@@ -51,7 +62,16 @@ public:
         std::function<void()> clearFileRows;
     };
 
-    enum class StartOutcome { Started, NothingToStart, SourceMissing, TargetIsSource, Busy, EmptyPassword, NoCipher };
+    enum class StartOutcome {
+        Started,
+        NothingToStart,
+        SourceMissing,
+        TargetIsSource,
+        Busy,
+        EmptyPassword,
+        NoCipher,
+        KeyFileInUse, // the key file is the file processed or its result
+    };
 
     explicit ProcessEngine(ProcessState& state, QObject* parent = nullptr);
     ~ProcessEngine() override;
@@ -61,11 +81,20 @@ public:
     // The start handler of the armed kind over SourcePath, TargetPath and
     // CurrentPassword of the shared state.
     StartOutcome StartArmedKind();
-    // Processes the rows one after the other; shownFolder is read again for every
-    // row, as the folder shown in the window may change during the run.
+    // Processes the rows one after the other. shownFolder, like the armed kind and
+    // the fields of the shared state the run needs, is read once when the run
+    // starts: changing them on the window during the run does not move the
+    // remaining rows.
     void StartFolderRun(const QList<FileRow>& rows, std::function<QString()> shownFolder);
-    // Stops a run after the file in hand; a running worker finishes.
+    // Stops a run after the file in hand; a running worker finishes, and ends as
+    // kind 0.
     void Cancel();
+    // For the end of the program: stops a run before its next row, stops a running
+    // worker inside its file (its partial result goes; an earlier target and the
+    // source stay as they were), waits for the worker thread and flushes the results
+    // a run has finished. Afterwards no hook is called and no signal emitted, and
+    // nothing starts. Idempotent; the destructor calls it.
+    void Shutdown();
 
     bool IsRunning() const { return running_; }
     bool IsFolderRunActive() const { return run_ != nullptr; }
@@ -86,6 +115,8 @@ signals:
     void DebugBlankLine();
     void Progress(int percent);
     void CountersChanged(int lockNo, int unlockNo);
+    // A file's process began; for a row of a run it is told along with the row's
+    // end, just before it.
     void ProcessStarted(std::uint16_t kind);
     // A worker failed: a message naming the file and the reason.
     void ProcessFailed(const QString& message);
@@ -97,16 +128,28 @@ signals:
 
 private:
     struct Run;
+    struct RowEnd;
 
+    ProgressSink ProgressToWindow(int spacingMs);
+    void RunRows(Run& run);
+    void OnRowsEnded(const QList<RowEnd>& ends);
+    void OnRowEnded(const RowEnd& end);
+    void OnRowsDone(qsizetype reached);
     void OnWorkerEnded(WorkerInputs inputs, WorkerResult result);
+    void AnnounceEnd(std::uint16_t kind, const WorkerInputs& inputs);
     void WipeSourceThenFinish(const WorkerInputs& inputs, const WorkerResult& result, std::uint16_t kind);
     void FinishEndHandling(const WorkerInputs& inputs, const WorkerResult& result, std::uint16_t kind,
         const QString& wipeFailure);
     void EndHandling(const WorkerInputs& inputs, const WorkerResult& result, std::uint16_t kind);
+    QString StartText(std::uint16_t kind, const QString& source) const;
     QString EndText(std::uint16_t kind, const QString& source) const;
-    void NextRow();
-    void FinishRun();
+    QString CipherName() const;
+    QString HashName() const;
+    void NoteFailure(const QString& path, const QString& reason);
+    void EndRun();
+    void FinishRun(const QList<FlushFailure>& flushFailures);
     WorkerJob JobFor(std::uint16_t kind) const;
+    static QString Describe(StartOutcome outcome, const QString& source, const QString& keyFile);
 
     ProcessState& state_;
     Hooks hooks_;
@@ -120,6 +163,13 @@ private:
     int unlockNo_ = 0;
     bool stopProcess_ = false;
     bool processEnded_ = false;
+    // Cancel was called during the process or run in hand: it ends as kind 0.
+    bool endAsNone_ = false;
+    bool shutDown_ = false;
+    // Asked by every worker between stretches of its file; set by Shutdown only.
+    std::shared_ptr<std::atomic<bool>> stopWorker_;
+    // Asked by a run's worker before each row; set by Cancel and Shutdown.
+    std::atomic<bool> stopRun_ { false };
 };
 
 } // namespace vantry::core

@@ -53,7 +53,9 @@ public:
                 QStringLiteral("Cannot read \"%1\": not a file").arg(path).toStdString());
         }
         size_ = static_cast<std::uint64_t>(st.st_size);
-        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+        // Read-ahead matters only for files of more than one stretch.
+        if (size_ > kBufferSize)
+            ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     ~InputFile() { ::close(fd_); }
     InputFile(const InputFile&) = delete;
@@ -191,16 +193,32 @@ std::vector<std::uint8_t> LoadKey(InputFile& file, std::uint64_t length)
     return key;
 }
 
+void ThrowIfCancelled(const TransformControl& control)
+{
+    if (control.Cancelled())
+        throw TransformCancelled();
+}
+
+AtomicFileWriter::Durability DurabilityOf(const TransformControl& control)
+{
+    return control.deferFlush ? AtomicFileWriter::Durability::Deferred
+                              : AtomicFileWriter::Durability::AtCommit;
+}
+
 // Reads the source, combines every stretch with the key and writes it to the
 // result; reports the bytes done so far after each stretch.
 template <typename Key, typename Done>
-std::uint64_t Combine(InputFile& input, Key& key, AtomicFileWriter& output, Done&& done)
+std::uint64_t Combine(
+    InputFile& input, Key& key, AtomicFileWriter& output, const TransformControl& control, Done&& done)
 {
     std::size_t bufferSize = 0;
     const auto buffer = WorkBuffer(input.Size(), bufferSize);
     std::uint64_t total = 0;
-    for (;;) {
-        const std::size_t n = input.Read(buffer.get(), bufferSize);
+    // The file is as long as it was when opened; a small file takes one read.
+    while (total < input.Size()) {
+        ThrowIfCancelled(control);
+        const std::size_t n = input.Read(buffer.get(),
+            static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, input.Size() - total)));
         if (n == 0)
             break;
         key.Apply(buffer.get(), n);
@@ -221,14 +239,14 @@ int ProgressPercent(std::uint64_t done, std::uint64_t total)
 }
 
 WorkerResult PasswordTransform(const QString& source, const QString& target, const QString& password,
-    PasswordDirection direction, const ProgressSink& progress)
+    PasswordDirection direction, const ProgressSink& progress, const TransformControl& control)
 {
     if (password.isEmpty())
         return WorkerResult::Failure(
             QStringLiteral("No password for \"%1\": an empty password cannot protect a file.").arg(source));
     try {
         InputFile input(source);
-        AtomicFileWriter output(target);
+        AtomicFileWriter output(target, DurabilityOf(control));
         const std::uint64_t size = input.Size();
         const std::size_t blockLength = static_cast<std::size_t>(password.size());
         std::vector<std::uint8_t> key(blockLength);
@@ -237,7 +255,7 @@ WorkerResult PasswordTransform(const QString& source, const QString& target, con
         CyclicKey cyclic(std::move(key), size);
 
         int shown = -1;
-        const std::uint64_t done = Combine(input, cyclic, output, [&](std::uint64_t bytes) {
+        const std::uint64_t done = Combine(input, cyclic, output, control, [&](std::uint64_t bytes) {
             // Encryption reports after whole password blocks only, decryption after
             // every byte; either way only a changed percentage is passed on.
             const std::uint64_t counted
@@ -250,14 +268,18 @@ WorkerResult PasswordTransform(const QString& source, const QString& target, con
                 progress(percent);
             }
         });
+        ThrowIfCancelled(control);
         output.Commit();
         return WorkerResult::Success(static_cast<std::int64_t>(done));
+    } catch (const TransformCancelled&) {
+        return WorkerResult::Cancelled(target);
     } catch (const std::exception& error) {
         return WorkerResult::Failure(QString::fromStdString(error.what()));
     }
 }
 
-WorkerResult KeyFileTransform(const QString& source, const QString& target, const QString& keyFile)
+WorkerResult KeyFileTransform(
+    const QString& source, const QString& target, const QString& keyFile, const TransformControl& control)
 {
     try {
         InputFile input(source);
@@ -270,21 +292,24 @@ WorkerResult KeyFileTransform(const QString& source, const QString& target, cons
         // Only as much of the key as the file is long is ever used.
         const std::uint64_t keyLength = std::min(key.Size(), input.Size());
 
-        AtomicFileWriter output(target);
+        AtomicFileWriter output(target, DurabilityOf(control));
         const auto noProgress = [](std::uint64_t) {};
         std::uint64_t done = 0;
         if (keyLength <= kKeyInMemory) {
             CyclicKey cyclic(LoadKey(key, keyLength), input.Size());
-            done = Combine(input, cyclic, output, noProgress);
+            done = Combine(input, cyclic, output, control, noProgress);
         } else {
             StreamedKey streamed(key, keyLength);
-            done = Combine(input, streamed, output, noProgress);
+            done = Combine(input, streamed, output, control, noProgress);
         }
+        ThrowIfCancelled(control);
         // An earlier result at the target is destroyed, not merely replaced.
         if (QFile::exists(target))
             WipeFile(target);
         output.Commit();
         return WorkerResult::Success(static_cast<std::int64_t>(done));
+    } catch (const TransformCancelled&) {
+        return WorkerResult::Cancelled(target);
     } catch (const std::exception& error) {
         return WorkerResult::Failure(QString::fromStdString(error.what()));
     }

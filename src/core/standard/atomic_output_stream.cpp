@@ -13,8 +13,8 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 } // namespace
 
-AtomicOutputStream::AtomicOutputStream(const QString& target)
-    : writer_(target)
+AtomicOutputStream::AtomicOutputStream(const QString& target, AtomicFileWriter::Durability durability)
+    : writer_(target, durability)
     , buffer_(std::make_unique<std::uint8_t[]>(kBufferSize))
 {
 }

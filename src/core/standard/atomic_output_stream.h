@@ -12,11 +12,12 @@ namespace vantry::core {
 
 // The cipher's output stream over a file written whole or not at all: bytes are
 // gathered in a buffer and go to a temporary file beside the target; Commit puts
-// the complete file in place. Without Commit nothing is left behind and an earlier
-// target is untouched. Errors throw std::runtime_error naming the target.
+// the complete file in place (flushed to disk first, unless deferred). Without Commit nothing is left behind
+// and an earlier target is untouched. Errors throw std::runtime_error naming the target.
 class AtomicOutputStream final : public crypto::ByteStream {
 public:
-    explicit AtomicOutputStream(const QString& target);
+    explicit AtomicOutputStream(const QString& target,
+        AtomicFileWriter::Durability durability = AtomicFileWriter::Durability::AtCommit);
     ~AtomicOutputStream() override;
     AtomicOutputStream(const AtomicOutputStream&) = delete;
     AtomicOutputStream& operator=(const AtomicOutputStream&) = delete;

@@ -33,9 +33,10 @@ QString ErrnoText(int error)
 
 } // namespace
 
-FileInputStream::FileInputStream(const QString& path, ProgressSink progress)
+FileInputStream::FileInputStream(const QString& path, ProgressSink progress, CancelCheck cancelled)
     : path_(path)
     , progress_(std::move(progress))
+    , cancelled_(std::move(cancelled))
 {
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
@@ -63,6 +64,8 @@ FileInputStream::~FileInputStream()
 
 void FileInputStream::Refill()
 {
+    if (cancelled_ && cancelled_())
+        throw TransformCancelled();
     begin_ = 0;
     end_ = 0;
     while (true) {

@@ -12,11 +12,12 @@ namespace vantry::core {
 
 // A regular file read front to back through a large buffer, as the cipher's byte
 // stream. Its size is taken when it is opened; progress is reported as a
-// percentage of that size whenever the percentage changes. Errors throw
-// std::runtime_error naming the file and the reason.
+// percentage of that size whenever the percentage changes. Before each stretch it
+// reads, it asks cancelled and throws TransformCancelled when told to stop. Errors
+// throw std::runtime_error naming the file and the reason.
 class FileInputStream final : public crypto::ByteStream {
 public:
-    explicit FileInputStream(const QString& path, ProgressSink progress = {});
+    explicit FileInputStream(const QString& path, ProgressSink progress = {}, CancelCheck cancelled = {});
     ~FileInputStream() override;
     FileInputStream(const FileInputStream&) = delete;
     FileInputStream& operator=(const FileInputStream&) = delete;
@@ -37,6 +38,7 @@ private:
     std::size_t end_ = 0;
     bool atEnd_ = false;
     ProgressSink progress_;
+    CancelCheck cancelled_;
     int lastPercent_ = -1;
 };
 

@@ -34,10 +34,14 @@ WorkerResult Named(
 // A failure of the format itself (a short file) or of the cipher library names
 // the source; file errors already name their file.
 template <class Body>
-WorkerResult Guarded(const char* verb, const QString& source, crypto::TDCP_cipher& cipher, Body body)
+WorkerResult Guarded(
+    const char* verb, const QString& source, const QString& target, crypto::TDCP_cipher& cipher, Body body)
 {
     try {
         return body();
+    } catch (const TransformCancelled&) {
+        cipher.Burn();
+        return WorkerResult::Cancelled(target);
     } catch (const crypto::StandardFileError& error) {
         return Named(verb, source, cipher, error);
     } catch (const crypto::EDCP_cipher& error) {
@@ -52,33 +56,48 @@ WorkerResult Guarded(const char* verb, const QString& source, crypto::TDCP_ciphe
     }
 }
 
+AtomicFileWriter::Durability DurabilityOf(const TransformControl& control)
+{
+    return control.deferFlush ? AtomicFileWriter::Durability::Deferred
+                              : AtomicFileWriter::Durability::AtCommit;
+}
+
+void ThrowIfCancelled(const TransformControl& control)
+{
+    if (control.Cancelled())
+        throw TransformCancelled();
+}
+
 } // namespace
 
 WorkerResult EncryptStandardFile(const QString& source, const QString& target, crypto::TDCP_cipher& cipher,
     crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress,
-    crypto::RandomSource* random)
+    crypto::RandomSource* random, const TransformControl& control)
 {
-    return Guarded("encrypt", source, cipher, [&] {
-        FileInputStream in(source, progress);
-        AtomicOutputStream out(WritableTargetPath(target));
+    return Guarded("encrypt", source, target, cipher, [&] {
+        FileInputStream in(source, progress, control.cancelled);
+        AtomicOutputStream out(WritableTargetPath(target), DurabilityOf(control));
         if (random != nullptr) {
             crypto::EncryptStandardStream(in, in.Size(), out, cipher, hash, View(password), *random);
         } else {
             crypto::SystemRandomSource system;
             crypto::EncryptStandardStream(in, in.Size(), out, cipher, hash, View(password), system);
         }
+        ThrowIfCancelled(control);
         out.Commit();
         return WorkerResult::Success(static_cast<std::int64_t>(out.BytesWritten()));
     });
 }
 
 WorkerResult DecryptStandardFile(const QString& source, const QString& target, crypto::TDCP_cipher& cipher,
-    crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress)
+    crypto::TDCP_hash& hash, const QString& password, const ProgressSink& progress,
+    const TransformControl& control)
 {
-    return Guarded("decrypt", source, cipher, [&] {
-        FileInputStream in(source, progress);
-        AtomicOutputStream out(WritableTargetPath(target));
+    return Guarded("decrypt", source, target, cipher, [&] {
+        FileInputStream in(source, progress, control.cancelled);
+        AtomicOutputStream out(WritableTargetPath(target), DurabilityOf(control));
         crypto::DecryptStandardStream(in, in.Size(), out, cipher, hash, View(password));
+        ThrowIfCancelled(control);
         out.Commit();
         return WorkerResult::Success(static_cast<std::int64_t>(out.BytesWritten()));
     });

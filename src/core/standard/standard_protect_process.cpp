@@ -11,8 +11,8 @@ WorkerResult TStandardProtectProcess::Execute(WorkerInputs inputs)
     WorkerResult result;
     try {
         const StandardAlgorithmPair algorithms = StandardAlgorithmPair::Create(cipherId_, hashId_);
-        result = EncryptStandardFile(
-            inputs.sourcePath, inputs.targetPath, *algorithms.cipher, *algorithms.hash, inputs.password);
+        result = EncryptStandardFile(inputs.sourcePath, inputs.targetPath, *algorithms.cipher,
+            *algorithms.hash, inputs.password, {}, nullptr, inputs.control);
     } catch (const std::exception& error) {
         result = WorkerResult::Failure(QString::fromStdString(error.what()));
     }

@@ -9,7 +9,8 @@ namespace vantry::core {
 // The encrypting worker of the standard-cipher method (kind 1): runs the encrypt
 // routine over its inputs on the worker thread with objects of its own of the
 // chosen cipher and hash classes, so that nothing it keys is shared with the
-// window. It notes when it began and ended.
+// window. It notes when it began and ended, and stops inside the file when its
+// inputs' control says so.
 class TStandardProtectProcess {
 public:
     TStandardProtectProcess(int cipherId, int hashId)

@@ -10,8 +10,8 @@ WorkerResult TStandardUnprotectProcess::Execute(WorkerInputs inputs)
     WorkerResult result;
     try {
         const StandardAlgorithmPair algorithms = StandardAlgorithmPair::Create(cipherId_, hashId_);
-        result = DecryptStandardFile(
-            inputs.sourcePath, inputs.targetPath, *algorithms.cipher, *algorithms.hash, inputs.password);
+        result = DecryptStandardFile(inputs.sourcePath, inputs.targetPath, *algorithms.cipher,
+            *algorithms.hash, inputs.password, {}, inputs.control);
     } catch (const std::exception& error) {
         result = WorkerResult::Failure(QString::fromStdString(error.what()));
     }

@@ -6,7 +6,8 @@ namespace vantry::core {
 
 // The decrypting worker of the standard-cipher method (kind 2): runs the decrypt
 // routine over its inputs on the worker thread with objects of its own of the
-// chosen cipher and hash classes.
+// chosen cipher and hash classes; it stops inside the file when its inputs'
+// control says so.
 class TStandardUnprotectProcess {
 public:
     TStandardUnprotectProcess(int cipherId, int hashId)

@@ -12,6 +12,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -348,6 +350,62 @@ TEST_F(Failures, AFullDeviceLeavesTheEarlierTarget)
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "failed checks (bits): ok 1, reason 2, name 4, earlier target 8, leftovers 16";
     EXPECT_TRUE(FolderEntries(mountPoint).isEmpty()) << "the mount stayed in the child";
+}
+
+TEST_F(Routines, AStopInsideTheFileLeavesNoPartialResultAndAnEarlierTargetAsItWas)
+{
+    // Three stretches of the source in each direction.
+    const QByteArray plain = PatternBytes((3 << 20) + 5);
+    const QString source = WriteFile(Path(QStringLiteral("plain")), plain);
+    ASSERT_TRUE(
+        EncryptStandardFile(source, Path(QStringLiteral("sealed")), Cipher(9), Hash(28), password).ok);
+    const QString target = Path(QStringLiteral("out/target"));
+    const struct {
+        const char* what;
+        std::function<WorkerResult(const TransformControl&)> run;
+    } cases[] = {
+        { "encrypt",
+            [&](const TransformControl& control) {
+                return EncryptStandardFile(
+                    source, target, Cipher(9), Hash(28), password, {}, nullptr, control);
+            } },
+        { "decrypt",
+            [&](const TransformControl& control) {
+                return DecryptStandardFile(
+                    Path(QStringLiteral("sealed")), target, Cipher(9), Hash(28), password, {}, control);
+            } },
+    };
+    for (const auto& c : cases) {
+        // A run that is never stopped tells how often the routine looks.
+        auto looks = std::make_shared<int>(0);
+        TransformControl counting;
+        counting.cancelled = [looks] {
+            ++*looks;
+            return false;
+        };
+        WriteFile(target, "earlier result");
+        ASSERT_TRUE(c.run(counting).ok) << c.what;
+        ASSERT_GE(*looks, 3) << c.what;
+        for (const int stopAt : { 1, 2, *looks }) {
+            WriteFile(target, "earlier result");
+            auto seen = std::make_shared<int>(0);
+            TransformControl control;
+            control.cancelled = [seen, stopAt] { return ++*seen >= stopAt; };
+            const WorkerResult result = c.run(control);
+            EXPECT_FALSE(result.ok) << c.what << " " << stopAt;
+            EXPECT_TRUE(result.cancelled) << c.what << " " << stopAt;
+            EXPECT_FALSE(Cipher(9).Initialized()) << "burnt after a stop too";
+            EXPECT_EQ(ReadFile(target), QByteArray("earlier result")) << c.what << " " << stopAt;
+            EXPECT_EQ(FolderEntries(Path(QStringLiteral("out"))), QStringList { "target" }) << c.what;
+        }
+    }
+    // A result put in place without a flush opens as well.
+    TransformControl deferred;
+    deferred.deferFlush = true;
+    ASSERT_TRUE(DecryptStandardFile(
+        Path(QStringLiteral("sealed")), target, Cipher(9), Hash(28), password, {}, deferred)
+                    .ok);
+    EXPECT_EQ(ReadFile(target), plain);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace vantry::core;
 using namespace vantry::test;
 
@@ -156,6 +158,30 @@ TEST_F(Workers, TheEngineRunsThemForKindsOneAndTwo)
     // Without a selection there is no job to start.
     settings.SetHashIndex(-1);
     EXPECT_EQ(engine.StartArmedKind(), ProcessEngine::StartOutcome::NoCipher);
+}
+
+TEST_F(Workers, StopInsideTheFileWhenTheirInputsSaySo)
+{
+    const QString source = WriteFile(Path(QStringLiteral("plain")), PatternBytes(3 << 20));
+    TStandardProtectProcess protect(9, 14);
+    ASSERT_TRUE(protect.Execute(Inputs(1, source, Path(QStringLiteral("sealed")))).ok);
+
+    auto looks = std::make_shared<int>(0);
+    const auto stopAtTheSecondLook = [looks] { return ++*looks >= 2; };
+    WorkerInputs sealing = Inputs(1, source, Path(QStringLiteral("again")));
+    sealing.control.cancelled = stopAtTheSecondLook;
+    const WorkerResult sealed = RunOnWorkerThread(TStandardProtectProcess::Job(9, 14), sealing);
+    EXPECT_TRUE(sealed.cancelled) << sealed.error.toStdString();
+
+    *looks = 0;
+    WorkerInputs opening = Inputs(2, Path(QStringLiteral("sealed")), Path(QStringLiteral("opened")));
+    opening.control.cancelled = stopAtTheSecondLook;
+    TStandardUnprotectProcess unprotect(9, 14);
+    const WorkerResult opened = unprotect.Execute(opening);
+    EXPECT_TRUE(opened.cancelled) << opened.error.toStdString();
+    EXPECT_FALSE(unprotect.ProcessResult);
+    EXPECT_EQ(FolderEntries(dir.path()), (QStringList { "plain", "sealed" }))
+        << "no result and no temporary file";
 }
 
 } // namespace
