@@ -59,6 +59,7 @@ int main(int argc, char* argv[])
     gui::TLocalFile fileManager(nullptr, &fileManagerHistory, state);
     gui::TSystemSettingsForm settings(nullptr, &fileManager, state);
     gui::TStandardEncriptingForm standard;
+    standard.SetFileManager(&fileManager);
     gui::TInformationForm information;
     gui::TMainMenuForm mainForm({ state, data, engine, settings, standard, fileManager, information });
     for (QWidget* window :
@@ -71,6 +72,8 @@ int main(int argc, char* argv[])
     splash->deleteLater();
 
     const int result = QApplication::exec();
+    // However the program ends, no work may go on behind the windows' backs.
+    engine.Shutdown();
     for (QWidget* window :
         std::initializer_list<QWidget*> { &fileManager, &settings, &standard, &information })
         window->setParent(nullptr);

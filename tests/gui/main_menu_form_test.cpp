@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -97,6 +98,56 @@ private:
         QCOMPARE(form->DirectoryLabel->text(), folder);
     }
     int HistoryRows() const { return data->RowCount(core::RecordTable::HistoryDataSet); }
+
+    // The row of the file list that shows the item of that name.
+    QModelIndex ListIndex(const QString& name) const
+    {
+        const QAbstractItemModel* model = form->LocalFileReport->model();
+        const QModelIndex root = form->LocalFileReport->rootIndex();
+        for (int r = 0; r < model->rowCount(root); ++r)
+            if (model->index(r, 0, root).data().toString() == name)
+                return model->index(r, 0, root);
+        return {};
+    }
+
+    // Answers the file manager dialog, once it shows, with a folder and a name.
+    void AnswerFileManager(const QString& folder, const QString& name)
+    {
+        QTimer::singleShot(0, fileManager.get(), [this, folder, name] {
+            if (!fileManager->isVisible())
+                return AnswerFileManager(folder, name);
+            fileManager->GoToFolder(folder);
+            fileManager->Model().SetFileNameEdit(name);
+            fileManager->accept();
+        });
+    }
+
+    // Runs `during` the first time the window's event loop turns inside the
+    // folder walk that a folder start makes.
+    void DuringTheWalk(std::function<void()> during)
+    {
+        QTimer::singleShot(0, form.get(), [this, during] {
+            if (data->FolderWalkRunning())
+                during();
+            else
+                DuringTheWalk(during);
+        });
+    }
+
+    QString ManyFiles(const QString& folder, int count, const QByteArray& content = "some bytes")
+    {
+        for (int i = 0; i < count; ++i)
+            Write(folder + QStringLiteral("/f%1.txt").arg(i), content);
+        return docs + QLatin1Char('/') + folder;
+    }
+
+    void ArmPasswordFolderStart(const QString& parent, const QString& name)
+    {
+        state->ProcessMethod = core::kPasswordMethod;
+        form->EncriptReadyActionExecute();
+        SelectInFolder(parent, name);
+        form->PasswordEdit->setText(QStringLiteral("pw"));
+    }
 
     void RunProcess()
     {
@@ -318,6 +369,241 @@ private slots:
         QVERIFY(prompter.asked.isEmpty());
         form->ReportActionExecute();
         QCOMPARE(prompter.asked.last(), QStringLiteral("No process information."));
+    }
+
+    void aStartDuringTheFolderWalkIsToldTheProcessIsBusy()
+    {
+        ManyFiles(QStringLiteral("walk/Sub"), 3000);
+        Write(QStringLiteral("walk/single.txt"), "one file");
+        ArmPasswordFolderStart(docs + QStringLiteral("/walk"), QStringLiteral("Sub"));
+        int busyAnswers = 0;
+        DuringTheWalk([&] {
+            // The same folder again, then a single file: both are refused.
+            form->StartProcessActionExecute();
+            busyAnswers += prompter.asked.last().startsWith(QStringLiteral("Another process is running"));
+            form->SelectItem(QStringLiteral("single.txt"));
+            form->StartProcessActionExecute();
+            busyAnswers += prompter.asked.last().startsWith(QStringLiteral("Another process is running"));
+        });
+        RunProcess();
+        QCOMPARE(busyAnswers, 2);
+        QVERIFY(!state->FolderRun);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QCOMPARE(form->EncryptFilesNo->text(), QStringLiteral("3000"));
+        QVERIFY(!QFileInfo::exists(state->EncryptedFolder + QStringLiteral("single.txt")));
+
+        // A later single file ends with the window's own updates again.
+        form->EncriptReadyActionExecute();
+        SelectInFolder(docs + QStringLiteral("/walk"), QStringLiteral("single.txt"));
+        form->PasswordEdit->setText(QStringLiteral("pw"));
+        information->ResultLabel->clear();
+        RunProcess();
+        QCOMPARE(information->ResultLabel->text(), QStringLiteral("The selected file was encripted."));
+    }
+
+    void escDuringTheFolderWalkDiscontinuesTheRun()
+    {
+        ManyFiles(QStringLiteral("esc/EscSub"), 3000);
+        ArmPasswordFolderStart(docs + QStringLiteral("/esc"), QStringLiteral("EscSub"));
+        DuringTheWalk([&] { form->CancelProcessActionExecute(); });
+        RunProcess();
+        QCOMPARE(prompter.asked.last(), QStringLiteral("The process was discontinued."));
+        QVERIFY(!state->FolderRun);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QCOMPARE(data->RowCount(core::RecordTable::FilesDataSet), 0);
+        QCOMPARE(form->EncryptFilesNo->text(), QStringLiteral("0"));
+        QVERIFY(!QFileInfo::exists(state->EncryptedFolder + QStringLiteral("EscSub")));
+    }
+
+    void exitDuringALargeFileLeavesNoPartialResult()
+    {
+        const QString source = docs + QStringLiteral("/large.bin");
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'x');
+            for (int i = 0; i < 256; ++i)
+                file.write(block);
+        }
+        state->ProcessMethod = core::kPasswordMethod;
+        form->EncriptReadyActionExecute();
+        SelectInFolder(docs, QStringLiteral("large.bin"));
+        form->PasswordEdit->setText(QStringLiteral("pw"));
+        form->StartProcessActionExecute();
+        QVERIFY(engine->IsRunning());
+        form->ExitActionExecute();
+        QVERIFY(!engine->IsRunning());
+        form.reset();
+        QTest::qWait(50);
+        QCOMPARE(QFileInfo(source).size(), qint64(256) << 20);
+        QVERIFY(!QFileInfo::exists(state->EncryptedFolder + QStringLiteral("large.bin")));
+        for (const QString& name : QDir(state->EncryptedFolder).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.contains(QStringLiteral("large")), qPrintable(name));
+    }
+
+    void exitAtTheTenthFileOfARunKeepsTheFinishedResults()
+    {
+        // Files large enough that the tenth is still in hand when Exit comes.
+        const qint64 size = 8 << 20;
+        ManyFiles(QStringLiteral("run/RunSub"), 20, QByteArray(size, 'r'));
+        ArmPasswordFolderStart(docs + QStringLiteral("/run"), QStringLiteral("RunSub"));
+        int started = 0;
+        int startedAtExit = 0;
+        connect(engine.get(), &core::ProcessEngine::ProcessStarted, form.get(), [&] {
+            if (++started == 10)
+                QTimer::singleShot(0, form.get(), [&] {
+                    startedAtExit = started;
+                    form->ExitActionExecute();
+                });
+        });
+        form->StartProcessActionExecute();
+        QTRY_VERIFY(startedAtExit >= 10);
+        form.reset();
+        engine->WaitForIdle();
+        QTest::qWait(50);
+        // The file in hand at Exit is abandoned, and no later file starts.
+        QCOMPARE(started, startedAtExit);
+        const QStringList results
+            = QDir(state->EncryptedFolder + QStringLiteral("RunSub")).entryList(QDir::Files | QDir::Hidden);
+        // The file in hand may have been written whole just before Exit came.
+        QVERIFY(results.size() == startedAtExit - 1 || results.size() == startedAtExit);
+        for (const QString& name : results)
+            QCOMPARE(QFileInfo(state->EncryptedFolder + QStringLiteral("RunSub/") + name).size(), size);
+    }
+
+    void aRunWhoseFilesAllFailTellsItOnceAndClaimsNothing()
+    {
+        ManyFiles(QStringLiteral("fail/FailSub"), 25);
+        state->ProcessMethod = core::kKeyFileMethod;
+        state->KeyFilePath = docs + QStringLiteral("/no such key.bin");
+        form->EncriptReadyActionExecute();
+        SelectInFolder(docs + QStringLiteral("/fail"), QStringLiteral("FailSub"));
+        prompter.asked.clear();
+        information->ResultLabel->clear();
+        RunProcess();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY2(prompter.asked[0].startsWith(QStringLiteral("No file could be processed.")),
+            qPrintable(prompter.asked[0]));
+        QVERIFY(!prompter.asked[0].contains(QStringLiteral("encrypted")));
+        QVERIFY(prompter.asked[0].contains(QStringLiteral("no such key.bin")));
+        QCOMPARE(form->EncryptFilesNo->text(), QStringLiteral("0"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void aFolderRunTakesPathsLongerThanTheListColumn()
+    {
+        // Three folder levels of 100 characters: every path is over 256 long.
+        const QString deep = QStringLiteral("long/LongSub/") + QString(100, QLatin1Char('a'))
+            + QLatin1Char('/') + QString(100, QLatin1Char('b')) + QLatin1Char('/')
+            + QString(100, QLatin1Char('c'));
+        const QString source = Write(deep + QStringLiteral("/deep.txt"), "deep");
+        QVERIFY(source.size() > 256);
+        ArmPasswordFolderStart(docs + QStringLiteral("/long"), QStringLiteral("LongSub"));
+        RunProcess();
+        const QString result
+            = state->EncryptedFolder + deep.mid(QStringLiteral("long/").size()) + QStringLiteral("/deep.txt");
+        QCOMPARE(QFileInfo(result).size(), qint64(4));
+        QCOMPARE(information->ResultLabel->text(), QStringLiteral("The selected folder were encrypted."));
+    }
+
+    void deleteActsOnlyOnTheItemShownAndSelected()
+    {
+        state->ProcessMethod = core::kPasswordMethod;
+        const QString source = Write(QStringLiteral("del/a.txt"), "keep me");
+        form->EncriptReadyActionExecute();
+        SelectInFolder(docs + QStringLiteral("/del"), QStringLiteral("a.txt"));
+        form->PasswordEdit->setText(QStringLiteral("pw"));
+        RunProcess();
+        // The list now shows the result folder with nothing selected in it.
+        prompter.asked.clear();
+        form->DeleteSelectedActionExecute();
+        QVERIFY(prompter.asked.isEmpty());
+        QCOMPARE(Read(source), QByteArray("keep me"));
+
+        SelectInFolder(docs + QStringLiteral("/del"), QStringLiteral("a.txt"));
+        prompter.answers.push_back(core::Yes);
+        form->DeleteSelectedActionExecute();
+        QCOMPARE(prompter.asked.last(),
+            QStringLiteral("The file will be permanently deleted.\n\r") + source
+                + QStringLiteral("\n\rPlease confirm the action."));
+        QVERIFY(!QFileInfo::exists(source));
+    }
+
+    void everyStartThatDoesNotStartSaysWhy()
+    {
+        Write(QStringLiteral("why/a.txt"), "a");
+        form->EncriptReadyActionExecute();
+        form->ShowFolder(docs + QStringLiteral("/why"));
+        prompter.asked.clear();
+        form->StartProcessActionExecute(); // nothing selected
+        SelectInFolder(docs + QStringLiteral("/why"), QStringLiteral("a.txt"));
+        form->CancelProcessActionExecute();
+        form->StartProcessActionExecute(); // no direction armed
+        QCOMPARE(prompter.asked.size(), 2);
+        QVERIFY(prompter.asked[0].startsWith(QStringLiteral("No file or folder is selected.")));
+        QVERIFY(prompter.asked[1].startsWith(QStringLiteral("No process activated.")));
+
+        // The key file itself as the file to encrypt.
+        state->ProcessMethod = core::kKeyFileMethod;
+        state->KeyFilePath = docs + QStringLiteral("/why/a.txt");
+        form->EncriptReadyActionExecute();
+        SelectInFolder(docs + QStringLiteral("/why"), QStringLiteral("a.txt"));
+        form->StartProcessActionExecute();
+        QCOMPARE(prompter.asked.size(), 3);
+        QVERIFY(prompter.asked[2].contains(QStringLiteral("key file")));
+        QCOMPARE(Read(state->KeyFilePath), QByteArray("a"));
+    }
+
+    void aFolderInTheListOpensInsteadOfUnfolding()
+    {
+        Write(QStringLiteral("nest/inner/n.txt"), "n");
+        form->ShowFolder(docs + QStringLiteral("/nest"));
+        QTRY_VERIFY(QFileInfo::exists(docs + QStringLiteral("/nest/inner")));
+        QVERIFY(!form->LocalFileReport->itemsExpandable());
+        QTRY_VERIFY(ListIndex(QStringLiteral("inner")).isValid());
+        emit form->LocalFileReport->doubleClicked(ListIndex(QStringLiteral("inner")));
+        QCOMPARE(form->ShownFolder(), docs + QStringLiteral("/nest/inner"));
+    }
+
+    void theFileListSortsAToZWithFoldersFirst()
+    {
+        Write(QStringLiteral("sort/b.txt"), "b");
+        Write(QStringLiteral("sort/a.txt"), "a");
+        QDir().mkpath(docs + QStringLiteral("/sort/z"));
+        form->ShowFolder(docs + QStringLiteral("/sort"));
+        const QAbstractItemModel* model = form->LocalFileReport->model();
+        const QModelIndex root = form->LocalFileReport->rootIndex();
+        QTRY_COMPARE(model->rowCount(root), 3);
+        auto shown = [&] {
+            QStringList names;
+            for (int r = 0; r < model->rowCount(root); ++r)
+                names << model->index(r, 0, root).data().toString();
+            return names;
+        };
+        QTRY_COMPARE(
+            shown(), QStringList({ QStringLiteral("z"), QStringLiteral("a.txt"), QStringLiteral("b.txt") }));
+        QCOMPARE(form->LocalFileReport->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+
+    void theCipherPanelShowsThePairLoadedAtStart()
+    {
+        QFile ini(docs + QStringLiteral("/Vantry/System/DAV.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[MECHANISM]\r\nSCN=12\r\nSHN=8\r\n");
+        ini.close();
+        form->FirstShow();
+        QCOMPARE(form->CipherLabel->text(), QStringLiteral("Twofish"));
+        QCOMPARE(form->HashLabel->text(), QStringLiteral("SHA-512 (SHA-2 family)"));
+    }
+
+    void aFailedLoadOfProcessInformationIsShown()
+    {
+        Write(QStringLiteral("info/bad.pir"), "this is not a list file");
+        prompter.asked.clear();
+        AnswerFileManager(docs + QStringLiteral("/info"), QStringLiteral("bad.pir"));
+        form->LoadProcessInfoActionExecute();
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.kinds.back(), core::PromptKind::Error);
     }
 
     void menusCarryTheirCaptionsAndShortcuts()

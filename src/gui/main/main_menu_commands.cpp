@@ -4,11 +4,14 @@
 
 #include "gui/common/prompts.h"
 #include "gui/info/app_pictures.h"
+#include "gui/main/file_list_sort_model.h"
 #include "gui/packages/file_manager_form.h"
 
 #include "core/engine/process_info_path.h"
+#include "core/packages/file_manager_item_type.h"
 #include "core/records/vantry_data.h"
 #include "core/util/file_utils.h"
+#include "core/util/removable_volumes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,13 +58,28 @@ void TMainMenuForm::ShowFolder(const QString& folder)
 
 void TMainMenuForm::SelectItem(const QString& name)
 {
-    const QModelIndex index = listModel_->index(ShownFolder() + QLatin1Char('/') + name);
+    const QModelIndex index = listSort_->IndexOf(ShownFolder() + QLatin1Char('/') + name);
     LocalFileList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
-QString TMainMenuForm::SelectedPath() const
+QString TMainMenuForm::SelectedItemPath() const
 {
-    return parts_.state.SourcePath;
+    const QItemSelectionModel* selection = LocalFileList->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (!current.isValid() || !selection->isSelected(current))
+        return {};
+    const QString path = listSort_->FilePath(current);
+    // An index left over from a folder shown before is not what the user sees.
+    if (QFileInfo(path).absolutePath() != QFileInfo(ShownFolder()).absoluteFilePath())
+        return {};
+    return path;
+}
+
+void TMainMenuForm::OpenListItem(const QModelIndex& index)
+{
+    const QString path = listSort_->FilePath(index);
+    if (QFileInfo(path).isDir())
+        ShowFolder(path);
 }
 
 void TMainMenuForm::ShellTreeChange(const QString& folder)
@@ -69,7 +87,10 @@ void TMainMenuForm::ShellTreeChange(const QString& folder)
     if (folder.isEmpty())
         return;
     DirectoryLabel->setText(folder);
-    const QModelIndex root = listModel_->setRootPath(folder);
+    // A selection belongs to the folder it was made in: another folder starts
+    // with none, so no command acts on an item that is no longer shown.
+    LocalFileList->selectionModel()->clear();
+    const QModelIndex root = listSort_->mapFromSource(listModel_->setRootPath(folder));
     LocalFileList->setRootIndex(root);
     LocalFileReport->setRootIndex(root);
     if (!HistoryProcess)
@@ -138,7 +159,7 @@ void TMainMenuForm::CreateNewFolderActionExecute()
     QString name = QStringLiteral("New Folder");
     for (int n = 2; QFileInfo::exists(ShownFolder() + QLatin1Char('/') + name); ++n)
         name = QStringLiteral("New Folder (%1)").arg(n);
-    const QModelIndex created = listModel_->mkdir(parent, name);
+    const QModelIndex created = listSort_->mapFromSource(listModel_->mkdir(parent, name));
     if (!created.isValid())
         return;
     QAbstractItemView* view = qobject_cast<QAbstractItemView*>(listStack_->currentWidget());
@@ -160,23 +181,33 @@ void TMainMenuForm::RenameSelectedActionExecute()
 void TMainMenuForm::DeleteSelectedActionExecute()
 {
     core::ProcessState& state = parts_.state;
-    DebugLine(QStringLiteral("Permanent delete command for ") + state.SourcePath);
-    if (state.SelectedType == QStringLiteral("Local Disk")
-        || state.SelectedType == QStringLiteral("System Folder") || state.SourcePath.isEmpty())
+    // Only the item selected in the shown folder is ever deleted.
+    const QString path = SelectedItemPath();
+    DebugLine(QStringLiteral("Permanent delete command for ") + path);
+    if (path.isEmpty())
+        return;
+    const QString type = core::ShellTypeName(path);
+    if (type == QStringLiteral("Local Disk") || type == QStringLiteral("System Folder"))
         return;
     LocalFileList->setSelectionMode(QAbstractItemView::SingleSelection);
-    const bool folder = state.SelectedType == QStringLiteral("File folder");
+    const bool folder = type == QStringLiteral("File folder");
     const QString question = (folder ? QStringLiteral("All files in selected folder will be deleted.\n\r")
                                      : QStringLiteral("The file will be permanently deleted.\n\r"))
-        + QStringLiteral("Please confirm the action.");
+        + path + QStringLiteral("\n\r") + QStringLiteral("Please confirm the action.");
     if (Prompts().Ask(core::PromptKind::Warning, question, core::Yes | core::Abort) == core::Yes) {
         try {
-            const QFileInfo info(state.SourcePath);
-            if (folder && info.isDir())
-                QDir(state.SourcePath).removeRecursively();
-            else if (!folder && info.exists())
-                core::WipeFile(state.SourcePath);
-            state.SourcePath.clear();
+            const QFileInfo info(path);
+            if (folder && info.isDir()) {
+                if (!QDir(path).removeRecursively())
+                    throw std::runtime_error(
+                        QStringLiteral("The folder \"%1\" could not be deleted completely.")
+                            .arg(path)
+                            .toStdString());
+            } else if (!folder && info.exists()) {
+                core::WipeFile(path);
+            }
+            if (state.SourcePath == path)
+                state.SourcePath.clear();
         } catch (const std::exception& error) {
             Prompts().Ask(core::PromptKind::Error, QString::fromStdString(error.what()), core::Ok);
         }
@@ -210,6 +241,7 @@ void TMainMenuForm::LoadProcessInfoActionExecute()
             parts_.data.LoadProcessInfo(*path);
         } catch (const std::exception& error) {
             DebugLine(QString::fromStdString(error.what()));
+            Prompts().Ask(core::PromptKind::Error, QString::fromStdString(error.what()), core::Ok);
         }
     }
 }
@@ -224,6 +256,7 @@ void TMainMenuForm::SaveProcessInfoActionExecute()
             parts_.data.SaveProcessInfo(*path);
         } catch (const std::exception& error) {
             DebugLine(QString::fromStdString(error.what()));
+            Prompts().Ask(core::PromptKind::Error, QString::fromStdString(error.what()), core::Ok);
         }
     }
 }
@@ -303,9 +336,20 @@ void TMainMenuForm::changeEvent(QEvent* event)
         QTimer::singleShot(0, this, &QWidget::hide);
 }
 
+namespace {
+// Only the user's removable media count; the system mounts and unmounts much
+// else (tmpfs, loop, overlay, bind mounts) that is none of the user's business.
+QList<QStorageInfo> UserRemovableVolumes()
+{
+    QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    volumes.removeIf([](const QStorageInfo& volume) { return !core::IsUserRemovableVolume(volume); });
+    return volumes;
+}
+} // namespace
+
 void TMainMenuForm::WatchVolumes()
 {
-    volumes_ = QStorageInfo::mountedVolumes();
+    volumes_ = UserRemovableVolumes();
     volumeTimer_ = new QTimer(this);
     volumeTimer_->setInterval(2000);
     connect(volumeTimer_, &QTimer::timeout, this, &TMainMenuForm::CheckVolumes);
@@ -314,7 +358,9 @@ void TMainMenuForm::WatchVolumes()
 
 void TMainMenuForm::CheckVolumes()
 {
-    const QList<QStorageInfo> now = QStorageInfo::mountedVolumes();
+    if (shuttingDown_)
+        return;
+    const QList<QStorageInfo> now = UserRemovableVolumes();
     auto contains = [](const QList<QStorageInfo>& list, const QStorageInfo& volume) {
         return std::any_of(list.begin(), list.end(),
             [&](const QStorageInfo& v) { return v.rootPath() == volume.rootPath(); });
@@ -332,10 +378,11 @@ void TMainMenuForm::CheckVolumes()
     if (text.isEmpty())
         return;
     volumeTimer_->stop();
-    if (Prompts().Ask(core::PromptKind::Information, text, core::Yes | core::No) == core::Yes)
-        QApplication::quit();
-    else
-        ShellTree->setFocus();
+    if (Prompts().Ask(core::PromptKind::Information, text, core::Yes | core::No) == core::Yes) {
+        ExitActionExecute();
+        return;
+    }
+    ShellTree->setFocus();
     volumeTimer_->start();
 }
 

@@ -1,13 +1,16 @@
 #include "main_menu_form.h"
 
 #include "gui/info/app_pictures.h"
+#include "gui/main/file_list_sort_model.h"
 #include "gui/main/information_form.h"
 #include "gui/settings/indicator_lamp.h"
+#include "gui/settings/secret_field.h"
 #include "gui/standard/standard_encripting_form.h"
 
 #include "core/engine/debug_line.h"
 #include "core/records/record_table_model.h"
 #include "core/records/vantry_data.h"
+#include "core/util/program_data.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +92,7 @@ TMainMenuForm::TMainMenuForm(MainWindowParts parts, QWidget* parent)
     state.PackageFolder.clear();
     state.ProcessKind = core::kNoProcess;
     state.CurrentPassword.clear();
-    state.KeyFilePath = QCoreApplication::applicationDirPath() + QStringLiteral("/Picture/Pic_001.jpg");
+    state.KeyFilePath = core::DefaultKeyFilePath();
     state.FolderRun = false;
     state.DebugInfoOn = true;
 
@@ -103,7 +106,11 @@ TMainMenuForm::TMainMenuForm(MainWindowParts parts, QWidget* parent)
     SetCounters(0, 0);
 }
 
-TMainMenuForm::~TMainMenuForm() = default;
+TMainMenuForm::~TMainMenuForm()
+{
+    // The engine outlives this window: its end handling must not call back here.
+    ShutDownWork();
+}
 
 void TMainMenuForm::BuildActions()
 {
@@ -196,7 +203,7 @@ void TMainMenuForm::BuildActions()
     connect(ReportAction, &QAction::triggered, this, &TMainMenuForm::ReportActionExecute);
     connect(ClearInformationAction, &QAction::triggered, this, &TMainMenuForm::ClearInformationActionExecute);
     connect(DeleteSelectedAction, &QAction::triggered, this, &TMainMenuForm::DeleteSelectedActionExecute);
-    connect(ExitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+    connect(ExitAction, &QAction::triggered, this, &TMainMenuForm::ExitActionExecute);
     connect(DebugInformationSwitch, &QAction::triggered, this, &TMainMenuForm::ToggleDebugInformation);
     connect(StandardEncryptionSettingsAction, &QAction::triggered, this,
         &TMainMenuForm::StandardEncryptionSettingsActionExecute);
@@ -300,6 +307,10 @@ void TMainMenuForm::BuildLayout()
     treeModel_ = new QFileSystemModel(this);
     treeModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
     treeModel_->setRootPath(QStringLiteral("/"));
+    // Before the view and its selection take the model: when rows go, the
+    // selection moves its current row first, and that move must be known as
+    // the model's doing.
+    connect(treeModel_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { treeRowsMoving_ = true; });
     ShellTree = new QTreeView(this);
     ShellTree->setObjectName(QStringLiteral("ShellTree"));
     ShellTree->setModel(treeModel_);
@@ -323,7 +334,6 @@ void TMainMenuForm::BuildLayout()
         KeepTreeOnShownFolder();
         ShellTree->scrollTo(ShellTree->currentIndex());
     });
-    connect(treeModel_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { treeRowsMoving_ = true; });
     connect(treeModel_, &QAbstractItemModel::rowsRemoved, this, [this] {
         treeRowsMoving_ = false;
         KeepTreeOnShownFolder();
@@ -336,23 +346,32 @@ void TMainMenuForm::BuildLayout()
     listModel_->setReadOnly(false);
     LocalFileList = new QListView(this);
     LocalFileList->setObjectName(QStringLiteral("LocalFileList"));
-    LocalFileList->setModel(listModel_);
+    listSort_ = new FileListSortModel(listModel_, this);
+    LocalFileList->setModel(listSort_);
     LocalFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LocalFileList->setEditTriggers(QAbstractItemView::EditKeyPressed);
     LocalFileReport = new QTreeView(this);
     LocalFileReport->setObjectName(QStringLiteral("LocalFileReport"));
-    LocalFileReport->setModel(listModel_);
+    LocalFileReport->setModel(listSort_);
     LocalFileReport->setSelectionModel(LocalFileList->selectionModel());
     LocalFileReport->setRootIsDecorated(false);
     LocalFileReport->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LocalFileReport->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    // One folder at a time: a folder opens on double-click instead of
+    // unfolding in place, so every item shown belongs to the shown folder.
+    LocalFileReport->setItemsExpandable(false);
+    LocalFileReport->setExpandsOnDoubleClick(false);
     LocalFileReport->setSortingEnabled(true);
+    // Names A to Z with folders first, as the header's arrow shows.
+    LocalFileReport->sortByColumn(0, Qt::AscendingOrder);
     listStack_ = new QStackedWidget(this);
     listStack_->addWidget(LocalFileList);
     listStack_->addWidget(LocalFileReport);
     SetFileListView(2);
     connect(LocalFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this] { LocalFileListSelectItem(); });
+    connect(LocalFileList, &QAbstractItemView::doubleClicked, this, &TMainMenuForm::OpenListItem);
+    connect(LocalFileReport, &QAbstractItemView::doubleClicked, this, &TMainMenuForm::OpenListItem);
 
     auto* treeBox = new QGroupBox(QStringLiteral("Select folder"), this);
     (new QVBoxLayout(treeBox))->addWidget(ShellTree);
@@ -438,7 +457,7 @@ void TMainMenuForm::BuildLayout()
     PasswordPanel->setObjectName(QStringLiteral("PasswordPanel"));
     PasswordEdit = new QLineEdit(PasswordPanel);
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
-    PasswordEdit->setEchoMode(QLineEdit::Password);
+    MaskWithStars(PasswordEdit);
     PreviewPassword = new QCheckBox(QStringLiteral("Preview password"), PasswordPanel);
     UseStabdardPassword = new QCheckBox(QStringLiteral("Standard settings password"), PasswordPanel);
     UseStabdardPassword->setEnabled(false);
@@ -462,7 +481,7 @@ void TMainMenuForm::BuildLayout()
     KeyFilePanel->setObjectName(QStringLiteral("KeyFilePanel"));
     KeyFileEdit = new QLineEdit(KeyFilePanel);
     KeyFileEdit->setObjectName(QStringLiteral("KeyFileEdit"));
-    KeyFileEdit->setEchoMode(QLineEdit::Password);
+    MaskWithStars(KeyFileEdit);
     PreviewKeyFile = new QCheckBox(QStringLiteral("Preview key file"), KeyFilePanel);
     auto* keyButton = new QPushButton(QStringLiteral("Digital object ..."), KeyFilePanel);
     connect(keyButton, &QPushButton::clicked, SelectDigitalObjectAction, &QAction::trigger);

@@ -34,6 +34,7 @@ class TVantryData;
 
 namespace vantry::gui {
 
+class FileListSortModel;
 class IndicatorLamp;
 class TInformationForm;
 class TLocalFile;
@@ -94,6 +95,7 @@ public:
     void StandardEncryptionSettingsActionExecute();
     void SelectDigitalObjectActionExecute();
     void ToggleDebugInformation();
+    void ExitActionExecute();
     // A press of the mouse in the folder tree: visits count for the history again.
     void ShellTreeMousePressed();
 
@@ -177,6 +179,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildActions();
@@ -195,23 +198,32 @@ private:
     void ArmDirection(bool encrypt);
     void OnSingleProcessEnded(std::uint16_t kind, bool ok);
     void OnFolderRunEnded(const core::FolderRunReport& report);
-    void StartFolderRun();
+    void StartFolderProcess();
+    bool IsBusy() const;
+    void RefuseStart(const QString& reason);
+    void RestoreCursor();
+    // Stops every piece of work in hand before the program ends.
+    void ShutDownWork();
+    void OpenListItem(const QModelIndex& index);
+    // The item selected in the shown folder; empty when none is.
+    QString SelectedItemPath() const;
     void SetCounters(int lockNo, int unlockNo);
     void SetFileListView(int mode);
     void GoToFolderLikeBack(const QString& folder);
     QString ResultFolder(std::uint16_t kind) const;
-    QString SelectedPath() const;
     bool AskYesCancel(const QString& text);
 
     MainWindowParts parts_;
     core::SharedFolderHistory history_;
     QFileSystemModel* treeModel_ = nullptr;
     QFileSystemModel* listModel_ = nullptr;
+    FileListSortModel* listSort_ = nullptr;
     QStackedWidget* listStack_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer* volumeTimer_ = nullptr;
     QList<QStorageInfo> volumes_;
     bool treeRowsMoving_ = false;
+    bool shuttingDown_ = false;
 };
 
 } // namespace vantry::gui

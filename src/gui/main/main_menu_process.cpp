@@ -3,6 +3,7 @@
 #include "main_menu_form.h"
 
 #include "gui/common/prompts.h"
+#include "gui/main/file_list_sort_model.h"
 #include "gui/main/information_form.h"
 #include "gui/packages/file_manager_form.h"
 #include "gui/settings/indicator_lamp.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -26,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 
 namespace vantry::gui {
@@ -84,9 +87,9 @@ void TMainMenuForm::ConnectEngine()
     connect(&engine, &core::ProcessEngine::Progress, CryptoProgressBar, &QProgressBar::setValue);
     connect(&engine, &core::ProcessEngine::CountersChanged, this, &TMainMenuForm::SetCounters);
     connect(&engine, &core::ProcessEngine::ProcessFailed, this,
-        [this](const QString& message) { Prompts().Ask(core::PromptKind::Error, message, core::Ok); });
+        [](const QString& message) { Prompts().Ask(core::PromptKind::Error, message, core::Ok); });
     connect(&engine, &core::ProcessEngine::WipeFailed, this,
-        [this](const QString& message) { Prompts().Ask(core::PromptKind::Warning, message, core::Ok); });
+        [](const QString& message) { Prompts().Ask(core::PromptKind::Warning, message, core::Ok); });
     connect(&engine, &core::ProcessEngine::SingleProcessEnded, this, &TMainMenuForm::OnSingleProcessEnded);
     connect(&engine, &core::ProcessEngine::FolderRunEnded, this, &TMainMenuForm::OnFolderRunEnded);
 }
@@ -108,6 +111,9 @@ void TMainMenuForm::FirstShow()
     InitProcess();
     if (QFileInfo::exists(parts_.standard.Settings().SettingsPath()))
         parts_.standard.LoadEncryptionSettingsActionExecute();
+    // The panel names the pair every process will use, which is the loaded one.
+    CipherLabel->setText(parts_.standard.Settings().CipherText());
+    HashLabel->setText(parts_.standard.Settings().HashText());
     core::CodecTable::Append(core::kCodecPieces[2]);
     state.CurrentUserID = core::ComputeCurrentUserID();
     core::CodecTable::Append(core::kCodecPieces[3]);
@@ -198,17 +204,19 @@ void TMainMenuForm::LocalFileListSelectItem()
     state.SourcePath.clear();
     state.TargetPath.clear();
     const QModelIndex current = LocalFileList->selectionModel()->currentIndex();
-    if (!current.isValid())
-        return;
-    const QString path = listModel_->filePath(current);
-    SelectedFile = QFileInfo(path).fileName();
-    state.SelectedType = core::ShellTypeName(path);
-    state.SourceFolder = ShownFolder();
-    if (!state.SourceFolder.endsWith(QLatin1Char('/')))
-        state.SourceFolder += QLatin1Char('/');
-    state.SourcePath = state.SourceFolder + SelectedFile;
-    if (state.ProcessKind >= 1 && state.ProcessKind <= 6)
-        state.TargetPath = ResultFolder(state.ProcessKind) + SelectedFile;
+    if (current.isValid()) {
+        const QString path = listSort_->FilePath(current);
+        const QFileInfo item(path);
+        SelectedFile = item.fileName();
+        state.SelectedType = core::ShellTypeName(path);
+        // The item's own folder: the shown one, as the list shows one folder.
+        state.SourceFolder = item.absolutePath();
+        if (!state.SourceFolder.endsWith(QLatin1Char('/')))
+            state.SourceFolder += QLatin1Char('/');
+        state.SourcePath = state.SourceFolder + SelectedFile;
+        if (state.ProcessKind >= 1 && state.ProcessKind <= 6)
+            state.TargetPath = ResultFolder(state.ProcessKind) + SelectedFile;
+    }
     FileNameEdit->setText(state.TargetPath);
 }
 
@@ -217,16 +225,35 @@ bool TMainMenuForm::AskYesCancel(const QString& text)
     return Prompts().Ask(core::PromptKind::Warning, text, core::Yes | core::Cancel) == core::Yes;
 }
 
+bool TMainMenuForm::IsBusy() const
+{
+    return parts_.engine.IsRunning() || parts_.engine.IsFolderRunActive() || parts_.data.FolderWalkRunning();
+}
+
+void TMainMenuForm::RefuseStart(const QString& reason)
+{
+    ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
+    Prompts().Ask(core::PromptKind::Warning, reason, core::Ok);
+}
+
 void TMainMenuForm::StartProcessActionExecute()
 {
     core::ProcessState& state = parts_.state;
-    if (!ReadyIndicator->IsLit() || IsDriveOrSystem(state.SelectedType) || SelectedFile.isEmpty())
+    if (shuttingDown_)
         return;
-    if (parts_.engine.IsRunning() || parts_.engine.IsFolderRunActive()) {
-        Prompts().Ask(core::PromptKind::Warning,
-            core::ProcessEngine::MessageFor(core::ProcessEngine::StartOutcome::Busy, state), core::Ok);
-        return;
-    }
+    // A walk collecting a folder's files counts as work in hand: it yields to the
+    // window, and a second start from there would tangle both.
+    if (IsBusy())
+        return RefuseStart(core::ProcessEngine::MessageFor(core::ProcessEngine::StartOutcome::Busy, state));
+    if (!ReadyIndicator->IsLit())
+        return RefuseStart(QStringLiteral("No process activated.\n\r")
+            + QStringLiteral("Choose the encryption mode (F9) or the decryption mode (F10) first."));
+    if (SelectedFile.isEmpty())
+        return RefuseStart(QStringLiteral("No file or folder is selected.\n\r")
+            + QStringLiteral("Select the file or the folder to process in the file list."));
+    if (IsDriveOrSystem(state.SelectedType))
+        return RefuseStart(QStringLiteral("A drive or a system folder cannot be processed.\n\r")
+            + QStringLiteral("Select a file or a folder in it."));
     const std::uint16_t kind = state.ProcessKind;
     const bool decrypting = core::IsDecryptingKind(kind);
     ProcessStatusLabel->setText(decrypting ? QStringLiteral("Decrypt file") : QStringLiteral("Encrypt file"));
@@ -243,17 +270,13 @@ void TMainMenuForm::StartProcessActionExecute()
         }
     }
     if (state.SelectedType == QStringLiteral("File folder")) {
-        state.FolderRun = true;
-        state.FileNote = QStringLiteral("File in folder");
-        const core::FolderWalkResult walk
-            = parts_.data.SetAllFilesToDB(state.SourcePath, state.FileNote, state.CurrentUserID);
-        (void)walk;
-        StartFolderRun();
+        StartFolderProcess();
         return;
     }
     state.FileNote.clear();
     if (FileNameEdit->text().isEmpty() || DirectoryLabel->text().isEmpty())
-        return;
+        return RefuseStart(QStringLiteral("No result file is named.\n\r")
+            + QStringLiteral("Select the file to process in the file list again."));
     if (kind == core::kKeyFileEncrypt || kind == core::kKeyFileDecrypt)
         CryptoProgressBar->setValue(0);
     const core::ProcessEngine::StartOutcome outcome = parts_.engine.StartArmedKind();
@@ -261,42 +284,104 @@ void TMainMenuForm::StartProcessActionExecute()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }
-    ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
-    if (outcome != core::ProcessEngine::StartOutcome::NothingToStart
-        && outcome != core::ProcessEngine::StartOutcome::SourceMissing)
-        Prompts().Ask(core::PromptKind::Warning, core::ProcessEngine::MessageFor(outcome, state), core::Ok);
+    RefuseStart(core::ProcessEngine::MessageFor(outcome, state));
 }
 
-void TMainMenuForm::StartFolderRun()
+void TMainMenuForm::RestoreCursor()
 {
-    const QList<QVariantList> rows = parts_.data.Rows(
-        core::RecordTable::FilesDataSet, { QStringLiteral("FileName"), QStringLiteral("Note") });
-    QList<core::FileRow> fileRows;
-    for (const QVariantList& row : rows)
-        fileRows.append({ row.value(0).toString(), row.value(1).toString() });
-    if (fileRows.isEmpty()) {
-        parts_.state.FolderRun = false;
+    while (QApplication::overrideCursor() != nullptr)
+        QApplication::restoreOverrideCursor();
+}
+
+void TMainMenuForm::StartFolderProcess()
+{
+    core::ProcessState& state = parts_.state;
+    state.FileNote = QStringLiteral("File in folder");
+    // Rows already in the list (a package's) are processed first; the folder's
+    // own rows are taken from the walk whole, as the list's column is narrower
+    // than a long path.
+    QList<core::FileRow> rows;
+    for (const QVariantList& row : parts_.data.Rows(
+             core::RecordTable::FilesDataSet, { QStringLiteral("FileName"), QStringLiteral("Note") }))
+        rows.append({ row.value(0).toString(), row.value(1).toString() });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    core::FolderWalkResult walk;
+    QString walkError;
+    try {
+        walk = parts_.data.SetAllFilesToDB(state.SourcePath, state.FileNote, state.CurrentUserID);
+    } catch (const std::exception& error) {
+        walkError = QString::fromStdString(error.what());
+    }
+    if (shuttingDown_)
+        return;
+    if (!walkError.isEmpty() || walk.cancelled) {
+        parts_.data.EmptyTable(core::RecordTable::FilesDataSet);
+        state.FolderRun = false;
+        RestoreCursor();
+        ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
+        if (!walkError.isEmpty())
+            DebugLine(walkError);
+        Prompts().Ask(core::PromptKind::Warning,
+            walk.cancelled ? QStringLiteral("The process was discontinued.") : walkError, core::Ok);
         return;
     }
+    for (const QString& path : walk.paths)
+        rows.append({ path, state.FileNote });
+    if (rows.isEmpty()) {
+        state.FolderRun = false;
+        RestoreCursor();
+        ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
+        Prompts().Ask(core::PromptKind::Information,
+            QStringLiteral("The selected folder holds no file to process (empty files are left out)."),
+            core::Ok);
+        return;
+    }
+    state.FolderRun = true;
     ProcessIndicator->SetLook(IndicatorLamp::Look::Lit);
     CryptoProgressBar->setRange(0, 100);
     CryptoProgressBar->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     // Targets are placed relative to the folder shown when the run starts, so
     // browsing elsewhere during a long run cannot scatter the remaining ones.
-    parts_.engine.StartFolderRun(fileRows, [shown = DirectoryLabel->text()] { return shown; });
+    parts_.engine.StartFolderRun(rows, [shown = DirectoryLabel->text()] { return shown; });
 }
 
 void TMainMenuForm::CancelProcessActionExecute()
 {
+    parts_.data.CancelFolderWalk();
     parts_.engine.Cancel();
     CryptoProgressBar->hide();
     ProcessLabel->setText(QStringLiteral("Start Process"));
     ReadyLabel->setText(QStringLiteral("No process activated"));
     ReadyIndicator->SetLook(IndicatorLamp::Look::Off);
     ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
-    while (QApplication::overrideCursor() != nullptr)
-        QApplication::restoreOverrideCursor();
+    RestoreCursor();
+}
+
+void TMainMenuForm::ShutDownWork()
+{
+    if (shuttingDown_)
+        return;
+    shuttingDown_ = true;
+    if (volumeTimer_ != nullptr)
+        volumeTimer_->stop();
+    // Nothing may run on once the windows are gone: the walk stops, the run
+    // stops between files and the file in hand is abandoned with its partial
+    // result; finished results stay.
+    parts_.data.CancelFolderWalk();
+    parts_.engine.Shutdown();
+    RestoreCursor();
+}
+
+void TMainMenuForm::ExitActionExecute()
+{
+    ShutDownWork();
+    QApplication::quit();
+}
+
+void TMainMenuForm::closeEvent(QCloseEvent* event)
+{
+    ShutDownWork();
+    QMainWindow::closeEvent(event);
 }
 
 void TMainMenuForm::SetCounters(int lockNo, int unlockNo)
@@ -307,8 +392,7 @@ void TMainMenuForm::SetCounters(int lockNo, int unlockNo)
 
 void TMainMenuForm::OnSingleProcessEnded(std::uint16_t kind, bool ok)
 {
-    while (QApplication::overrideCursor() != nullptr)
-        QApplication::restoreOverrideCursor();
+    RestoreCursor();
     const core::ProcessState& state = parts_.state;
     if (core::IsDecryptingKind(kind))
         ShowFolder(state.DecryptedFolder);
@@ -343,8 +427,7 @@ void TMainMenuForm::OnFolderRunEnded(const core::FolderRunReport& report)
         ShowFolder(parts_.state.DecryptedFolder);
     else if (core::IsEncryptingKind(report.kind))
         ShowFolder(parts_.state.EncryptedFolder);
-    while (QApplication::overrideCursor() != nullptr)
-        QApplication::restoreOverrideCursor();
+    RestoreCursor();
     CryptoProgressBar->hide();
     if (core::IsDecryptingKind(report.kind))
         ProcessStatusLabel->setText(QStringLiteral("Decryption is complete"));
@@ -352,10 +435,22 @@ void TMainMenuForm::OnFolderRunEnded(const core::FolderRunReport& report)
         ProcessStatusLabel->setText(QStringLiteral("Encryption is complete"));
     if (!report.resultText.isEmpty())
         parts_.information.ResultLabel->setText(report.resultText);
-    if (report.stopped)
-        Prompts().Ask(core::PromptKind::Warning, QStringLiteral("The process was discontinued."), core::Ok);
-    else
+    // Failed files were only noted while the run went on; they are told once,
+    // here, with their first reasons.
+    QString reasons;
+    for (const QString& reason : report.failures)
+        reasons += QStringLiteral("\n\r") + reason;
+    if (report.stopped) {
+        const QString failed = report.failed == 0 ? QString()
+                                                  : QStringLiteral("\n\r")
+                + QStringLiteral("%1 files could not be processed.").arg(report.failed) + reasons;
+        Prompts().Ask(
+            core::PromptKind::Warning, QStringLiteral("The process was discontinued.") + failed, core::Ok);
+    } else if (report.failed > 0) {
+        Prompts().Ask(core::PromptKind::Warning, report.resultText + reasons, core::Ok);
+    } else {
         parts_.information.Execute();
+    }
     if (!parts_.settings.Settings().UseControlString())
         PasswordEdit->clear();
 }

@@ -2,13 +2,44 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionHeader>
 
 namespace vantry::gui {
 
+namespace {
+
+// Qt shows an ascending column with a downward arrow; our users read the arrow
+// as the direction the names grow, A to Z under an upward arrow, as the desktop
+// file managers show it.
+class HeaderArrowStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget) const override
+    {
+        if (element == PE_IndicatorHeaderArrow) {
+            if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
+                QStyleOptionHeader flipped(*header);
+                if (header->sortIndicator == QStyleOptionHeader::SortDown)
+                    flipped.sortIndicator = QStyleOptionHeader::SortUp;
+                else if (header->sortIndicator == QStyleOptionHeader::SortUp)
+                    flipped.sortIndicator = QStyleOptionHeader::SortDown;
+                QProxyStyle::drawPrimitive(element, &flipped, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+} // namespace
+
 void ApplyDarkStyle(QApplication& application)
 {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setStyle(new HeaderArrowStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 
     const QColor charcoal(0x2B, 0x2E, 0x33);
     const QColor slate(0x3A, 0x40, 0x48);
@@ -37,7 +68,7 @@ void ApplyDarkStyle(QApplication& application)
     palette.setColor(QPalette::Mid, slate.darker(120));
     palette.setColor(QPalette::Dark, charcoal.darker(140));
     palette.setColor(QPalette::Shadow, Qt::black);
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         palette.setColor(QPalette::Disabled, role, muted);
     palette.setColor(QPalette::Disabled, QPalette::Base, charcoal);
     application.setPalette(palette);
