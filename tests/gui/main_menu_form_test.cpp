@@ -384,6 +384,8 @@ private slots:
             form->SelectItem(QStringLiteral("single.txt"));
             form->StartProcessActionExecute();
             busyAnswers += prompter.asked.last().startsWith(QStringLiteral("Another process is running"));
+            // The refusal leaves the work in hand as it shows.
+            busyAnswers += form->ProcessIndicator->IsLit() ? 0 : 100;
         });
         RunProcess();
         QCOMPARE(busyAnswers, 2);

@@ -243,8 +243,12 @@ void TMainMenuForm::StartProcessActionExecute()
         return;
     // A walk collecting a folder's files counts as work in hand: it yields to the
     // window, and a second start from there would tangle both.
-    if (IsBusy())
-        return RefuseStart(core::ProcessEngine::MessageFor(core::ProcessEngine::StartOutcome::Busy, state));
+    // The work in hand keeps its lamp: only the second start is refused.
+    if (IsBusy()) {
+        Prompts().Ask(core::PromptKind::Warning,
+            core::ProcessEngine::MessageFor(core::ProcessEngine::StartOutcome::Busy, state), core::Ok);
+        return;
+    }
     if (!ReadyIndicator->IsLit())
         return RefuseStart(QStringLiteral("No process activated.\n\r")
             + QStringLiteral("Choose the encryption mode (F9) or the decryption mode (F10) first."));
