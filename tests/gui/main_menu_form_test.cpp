@@ -545,6 +545,15 @@ private slots:
         QVERIFY(prompter.asked[0].startsWith(QStringLiteral("No file or folder is selected.")));
         QVERIFY(prompter.asked[1].startsWith(QStringLiteral("No process activated.")));
 
+        // A current row the list keeps without a selection is not a choice.
+        form->EncriptReadyActionExecute();
+        form->LocalFileList->selectionModel()->clearSelection();
+        QVERIFY(form->LocalFileList->selectionModel()->currentIndex().isValid());
+        form->StartProcessActionExecute();
+        QCOMPARE(prompter.asked.size(), 3);
+        QVERIFY(prompter.asked[2].startsWith(QStringLiteral("No file or folder is selected.")));
+        prompter.asked.removeLast();
+
         // The key file itself as the file to encrypt.
         state->ProcessMethod = core::kKeyFileMethod;
         state->KeyFilePath = docs + QStringLiteral("/why/a.txt");

@@ -370,6 +370,8 @@ void TMainMenuForm::BuildLayout()
     SetFileListView(2);
     connect(LocalFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this] { LocalFileListSelectItem(); });
+    connect(LocalFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { LocalFileListSelectItem(); });
     connect(LocalFileList, &QAbstractItemView::doubleClicked, this, &TMainMenuForm::OpenListItem);
     connect(LocalFileReport, &QAbstractItemView::doubleClicked, this, &TMainMenuForm::OpenListItem);
 

@@ -203,8 +203,12 @@ void TMainMenuForm::LocalFileListSelectItem()
     SelectedFile.clear();
     state.SourcePath.clear();
     state.TargetPath.clear();
-    const QModelIndex current = LocalFileList->selectionModel()->currentIndex();
-    if (current.isValid()) {
+    // Only an item the user sees selected counts: the list may keep a current
+    // row without a selection (after a click on empty space, or when it takes
+    // the focus back), and no process may start on an item not shown as chosen.
+    const QItemSelectionModel* selection = LocalFileList->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isSelected(current)) {
         const QString path = listSort_->FilePath(current);
         const QFileInfo item(path);
         SelectedFile = item.fileName();
