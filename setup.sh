@@ -17,7 +17,7 @@ PACKAGES=(
   # tool chain
   build-essential cmake ninja-build ccache pkg-config git
   # the program
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libsqlite3-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libsqlite3-dev libzip-dev
   # tests and benchmarks: test framework, benchmark library, oracles and peers
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev libbotan-2-dev
   # running windows without a screen, fonts, file type names
