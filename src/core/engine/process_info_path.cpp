@@ -6,7 +6,8 @@ std::optional<QString> ProcessInfoPath(const FileChoice& choice)
 {
     if (!choice.Accepted || choice.Folder.isEmpty())
         return std::nullopt;
-    QString path = JoinFolderAndName(choice.Folder, choice.FileName.isEmpty() ? QStringLiteral("Result") : choice.FileName);
+    QString path = JoinFolderAndName(
+        choice.Folder, choice.FileName.isEmpty() ? QStringLiteral("Result") : choice.FileName);
     if (!path.contains(QStringLiteral(".pir")))
         path += QStringLiteral(".pir");
     return path;

@@ -26,10 +26,22 @@ enum ProcessMethodValue : std::uint16_t {
     kKeyFileMethod = 3,
 };
 
-inline bool IsEncryptingKind(std::uint16_t kind) { return kind == 1 || kind == 3 || kind == 5; }
-inline bool IsDecryptingKind(std::uint16_t kind) { return kind == 2 || kind == 4 || kind == 6; }
-inline std::uint16_t EncryptingKindOf(std::uint16_t method) { return static_cast<std::uint16_t>(2 * method - 1); }
-inline std::uint16_t DecryptingKindOf(std::uint16_t method) { return static_cast<std::uint16_t>(2 * method); }
+inline bool IsEncryptingKind(std::uint16_t kind)
+{
+    return kind == 1 || kind == 3 || kind == 5;
+}
+inline bool IsDecryptingKind(std::uint16_t kind)
+{
+    return kind == 2 || kind == 4 || kind == 6;
+}
+inline std::uint16_t EncryptingKindOf(std::uint16_t method)
+{
+    return static_cast<std::uint16_t>(2 * method - 1);
+}
+inline std::uint16_t DecryptingKindOf(std::uint16_t method)
+{
+    return static_cast<std::uint16_t>(2 * method);
+}
 
 // The state the windows hand work over with. Written on the window thread only;
 // a worker gets its own copy of the fields it needs when it starts. Folder texts
