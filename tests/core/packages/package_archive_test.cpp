@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/small_file_system.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -13,12 +15,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sched.h>
 #include <stdexcept>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -261,12 +260,7 @@ TEST_F(ArchiveFailure, AFullDeviceKeepsTheEarlierArchive)
     const QString mountPoint = Path(QStringLiteral("small"));
     ASSERT_TRUE(QDir().mkpath(mountPoint));
     const QString archive = mountPoint + QStringLiteral("/archive.zip");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=256k") != 0)
-            ::_exit(77);
+    const std::optional<int> failed = vantry::test::OnSmallFileSystem(mountPoint, [&] {
         WriteFile(archive, "an earlier archive");
         int failures = 1;
         try {
@@ -276,16 +270,12 @@ TEST_F(ArchiveFailure, AFullDeviceKeepsTheEarlierArchive)
         }
         failures += ReadFile(archive) == "an earlier archive" ? 0 : 4;
         failures += FolderEntries(mountPoint) == QStringList { QStringLiteral("archive.zip") } ? 0 : 8;
-        ::_exit(failures);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+        return failures;
+    });
+    if (!failed)
         GTEST_SKIP() << "no privilege to mount a small file system";
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "failed checks (bits): no error 1, archive not named 2, earlier archive 4, "
-           "leftovers 8";
+    EXPECT_EQ(*failed, 0) << "failed checks (bits): no error 1, archive not named 2, earlier archive 4, "
+                             "leftovers 8";
 }
 
 TEST(ArchivePath, FollowsTheChoice)

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/small_file_system.h"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -14,10 +16,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vantry::core;
@@ -324,14 +324,8 @@ TEST_F(Failures, AFullDeviceLeavesTheEarlierTarget)
     const QString mountPoint = Path(QStringLiteral("small"));
     QDir().mkpath(mountPoint);
     const QString target = mountPoint + QStringLiteral("/target");
-    const QByteArray mountPath = QFile::encodeName(mountPoint);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", mountPath.constData(), "tmpfs", 0, "size=256k") != 0)
-            ::_exit(77);
+    const std::optional<int> failed = vantry::test::OnSmallFileSystem(mountPoint, [&] {
         WriteFile(target, "earlier result");
         const WorkerResult result = EncryptStandardFile(source, target, Cipher(9), Hash(28), password);
         int failures = 0;
@@ -340,15 +334,11 @@ TEST_F(Failures, AFullDeviceLeavesTheEarlierTarget)
         failures += result.error.contains(target) ? 0 : 4;
         failures += ReadFile(target) == "earlier result" ? 0 : 8;
         failures += FolderEntries(mountPoint) == QStringList { "target" } ? 0 : 16;
-        ::_exit(failures);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+        return failures;
+    });
+    if (!failed)
         GTEST_SKIP() << "no privilege to mount a small file system";
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "failed checks (bits): ok 1, reason 2, name 4, earlier target 8, leftovers 16";
+    EXPECT_EQ(*failed, 0) << "failed checks (bits): ok 1, reason 2, name 4, earlier target 8, leftovers 16";
     EXPECT_TRUE(FolderEntries(mountPoint).isEmpty()) << "the mount stayed in the child";
 }
 
