@@ -467,10 +467,17 @@ private slots:
         QCOMPARE(started, startedAtExit);
         const QStringList results
             = QDir(state->EncryptedFolder + QStringLiteral("RunSub")).entryList(QDir::Files | QDir::Hidden);
-        // The file in hand may have been written whole just before Exit came.
-        QVERIFY(results.size() == startedAtExit - 1 || results.size() == startedAtExit);
+        // The run's worker may be a few files ahead of what the window was told:
+        // those finished whole stay; the run stops well before its end, every
+        // result is whole, and nothing more is written once Exit has returned.
+        QVERIFY(results.size() >= startedAtExit - 1);
+        QVERIFY2(results.size() < 20, qPrintable(QString::number(results.size())));
         for (const QString& name : results)
             QCOMPARE(QFileInfo(state->EncryptedFolder + QStringLiteral("RunSub/") + name).size(), size);
+        QTest::qWait(200);
+        QCOMPARE(
+            QDir(state->EncryptedFolder + QStringLiteral("RunSub")).entryList(QDir::Files | QDir::Hidden),
+            results);
     }
 
     void aRunWhoseFilesAllFailTellsItOnceAndClaimsNothing()
