@@ -67,6 +67,8 @@ WorkerJob ProcessEngine::JobFor(std::uint16_t kind) const
         return hooks_.standardEncrypt ? hooks_.standardEncrypt() : WorkerJob();
     case kStandardDecrypt:
         return hooks_.standardDecrypt ? hooks_.standardDecrypt() : WorkerJob();
+    case kEditorCipherStep:
+        return hooks_.editorCipherStep ? hooks_.editorCipherStep() : WorkerJob();
     case kPasswordEncrypt:
     case kPasswordDecrypt:
         return [](const WorkerInputs& in, const ProgressSink& progress) {
@@ -131,12 +133,14 @@ ProgressSink ProcessEngine::ProgressToWindow(int spacingMs)
 ProcessEngine::StartOutcome ProcessEngine::StartArmedKind()
 {
     const std::uint16_t kind = state_.ProcessKind;
-    if (shutDown_ || kind < kStandardEncrypt || kind > kKeyFileDecrypt)
+    if (shutDown_ || kind < kStandardEncrypt || (kind > kKeyFileDecrypt && kind != kEditorCipherStep))
         return StartOutcome::NothingToStart;
     if (running_ || run_)
         return StartOutcome::Busy;
-    const StartOutcome checked
-        = CheckStart(kind, state_.SourcePath, state_.TargetPath, state_.KeyFilePath, state_.CurrentPassword);
+    // The editor's step runs a standard-cipher worker and is checked as one.
+    const std::uint16_t checkedAs = kind == kEditorCipherStep ? std::uint16_t(kStandardEncrypt) : kind;
+    const StartOutcome checked = CheckStart(
+        checkedAs, state_.SourcePath, state_.TargetPath, state_.KeyFilePath, state_.CurrentPassword);
     if (checked != StartOutcome::Started)
         return checked;
     const WorkerJob job = JobFor(kind);

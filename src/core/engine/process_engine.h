@@ -58,6 +58,9 @@ public:
         // for when a process starts; an empty job means nothing is selected.
         std::function<WorkerJob()> standardEncrypt;
         std::function<WorkerJob()> standardDecrypt;
+        // The job of kind 10, the text editor's cipher step, in the direction of the
+        // step in hand; an empty job means none can run.
+        std::function<WorkerJob()> editorCipherStep;
         std::function<void(const ProcessState&)> addProcessRecord;
         std::function<void()> clearFileRows;
     };
