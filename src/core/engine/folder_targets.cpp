@@ -18,7 +18,13 @@ QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1
 
 QString FolderRowTargetFolder(const QString& fileName, const QString& resultFolder, const QString& shownFolder)
 {
-    return SingleSeparators(resultFolder + FolderPart(fileName).mid(shownFolder.size()));
+    const QString folder = FolderPart(fileName);
+    // A file outside the shown folder (the user browsed on after adding it) keeps
+    // its whole folder path below the result folder: cutting another folder's
+    // length off its path would give a name that means nothing, or one that climbs
+    // out of the result folder.
+    const QString below = folder.startsWith(shownFolder) ? folder.mid(shownFolder.size()) : folder;
+    return SingleSeparators(resultFolder + QLatin1Char('/') + below);
 }
 
 QString RowTargetPath(const QString& fileName, const QString& note, const QString& resultFolder,
