@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "support/small_file_system.h"
@@ -306,3 +308,40 @@ TEST(ArchivePath, FollowsTheChoice)
 }
 
 } // namespace
+
+// More entries than the classic end record can count: the archive needs its
+// 64-bit records, and a reader nobody here wrote lists every entry.
+TEST(PackageArchiveZip64, SeventyThousandFilesAreListedByUnzip)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("many"));
+    constexpr int kFiles = 70000;
+    for (int f = 0; f < kFiles; ++f) {
+        const QString sub = folder + QStringLiteral("/d%1").arg(f / 1000);
+        if (f % 1000 == 0) {
+            ASSERT_TRUE(QDir().mkpath(sub));
+        }
+        QFile file(sub + QStringLiteral("/f%1").arg(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(f));
+    }
+    const QString archive = dir.filePath(QStringLiteral("many.zip"));
+    CreateArchive(folder, archive);
+
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-l"), archive });
+    ASSERT_TRUE(unzip.waitForFinished(120000));
+    ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = unzip.readAllStandardOutput().trimmed().split('\n');
+    // The summary line: total bytes, then the number of files.
+    const QList<QByteArray> summary = lines.last().simplified().split(' ');
+    ASSERT_GE(summary.size(), 2);
+    EXPECT_EQ(summary.at(1).toInt(), kFiles);
+    const std::vector<Entry> entries = ReadArchive(archive);
+    ASSERT_EQ(entries.size(), std::size_t(kFiles));
+    // Sorted by name bytes, the last entry is d9/f9999.
+    EXPECT_EQ(entries.back().name, "d9/f9999");
+    EXPECT_EQ(entries.back().bytes, QByteArray("9999"));
+}
