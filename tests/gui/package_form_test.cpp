@@ -69,7 +69,8 @@ private:
     QStringList PackageNames() const
     {
         QStringList names;
-        for (const QVariantList& row : data->Rows(core::RecordTable::FilesDataSet, { QStringLiteral("FileName") }))
+        for (const QVariantList& row :
+            data->Rows(core::RecordTable::FilesDataSet, { QStringLiteral("FileName") }))
             names << row.value(0).toString();
         return names;
     }
@@ -128,7 +129,10 @@ private:
         QTRY_VERIFY(!form->RunActive());
     }
 
-    static bool Have(const char* program) { return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty(); }
+    static bool Have(const char* program)
+    {
+        return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
+    }
 
 private slots:
     void initTestCase() { vantry::test::PrepareScreenshots(); }
@@ -149,7 +153,8 @@ private slots:
         standard = std::make_unique<gui::TStandardEncriptingForm>(
             nullptr, docs + QStringLiteral("/Vantry/System/DAV.ini"));
         information = std::make_unique<gui::TInformationForm>();
-        const gui::MainWindowParts parts { *state, *data, *engine, *settings, *standard, *fileManager, *information };
+        const gui::MainWindowParts parts { *state, *data, *engine, *settings, *standard, *fileManager,
+            *information };
         // The main window does the end handling of every file; the package window shows its run.
         main = std::make_unique<gui::TMainMenuForm>(parts);
         main->FirstShow();
@@ -266,8 +271,8 @@ private slots:
     void escStopsTheRunAfterTheFileInHandAndStartRunsItAgain()
     {
         for (int i = 0; i < 40; ++i)
-            form->AddToPackage(
-                Write(QStringLiteral("many/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), QByteArray(1 << 20, 'b')));
+            form->AddToPackage(Write(
+                QStringLiteral("many/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), QByteArray(1 << 20, 'b')));
         state->ProcessMethod = core::kPasswordMethod;
         form->EncriptReadyActionExecute();
         form->PasswordEdit->setText(QStringLiteral("pw"));
@@ -376,9 +381,10 @@ private slots:
             QSKIP("unzip is not installed");
         const QString enc = state->EncryptedFolder;
         QDir().mkpath(enc + QStringLiteral("sub folder"));
-        const std::pair<QString, QByteArray> files[] = { { QStringLiteral("a file.bin"), QByteArray(70000, 'a') },
-            { QStringLiteral("sub folder/\u00e4\u00f6\u00fc \u0416.txt"), "letters" },
-            { QStringLiteral("z.txt"), "z" } };
+        const std::pair<QString, QByteArray> files[]
+            = { { QStringLiteral("a file.bin"), QByteArray(70000, 'a') },
+                  { QStringLiteral("sub folder/\u00e4\u00f6\u00fc \u0416.txt"), "letters" },
+                  { QStringLiteral("z.txt"), "z" } };
         for (const auto& [name, bytes] : files) {
             QFile file(enc + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -397,7 +403,8 @@ private slots:
         QCOMPARE(unzip.exitCode(), 0);
         const QString extracted = docs + QStringLiteral("/extracted");
         QDir().mkpath(extracted);
-        unzip.start(QStringLiteral("unzip"), { QStringLiteral("-q"), archive, QStringLiteral("-d"), extracted });
+        unzip.start(
+            QStringLiteral("unzip"), { QStringLiteral("-q"), archive, QStringLiteral("-d"), extracted });
         QVERIFY(unzip.waitForFinished());
         QCOMPARE(unzip.exitCode(), 0);
         for (const auto& [name, bytes] : files)
@@ -442,7 +449,8 @@ private slots:
 
         prompter.answers = { core::Yes };
         form->DeleteSelectedActionExecute();
-        QCOMPARE(prompter.asked.at(1), QStringLiteral("All files in package will be deleted.\n\rPlease confirm the action."));
+        QCOMPARE(prompter.asked.at(1),
+            QStringLiteral("All files in package will be deleted.\n\rPlease confirm the action."));
         QVERIFY(!QFileInfo::exists(a));
         QVERIFY(!QFileInfo::exists(b));
         QCOMPARE(Read(other), QByteArray("not in the package"));

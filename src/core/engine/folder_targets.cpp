@@ -12,11 +12,18 @@ QString SingleSeparators(QString path)
     return path;
 }
 
-QString FolderPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
-QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString FolderPart(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+QString NamePart(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 } // namespace
 
-QString FolderRowTargetFolder(const QString& fileName, const QString& resultFolder, const QString& shownFolder)
+QString FolderRowTargetFolder(
+    const QString& fileName, const QString& resultFolder, const QString& shownFolder)
 {
     const QString folder = FolderPart(fileName);
     // A file outside the shown folder (the user browsed on after adding it) keeps
@@ -27,11 +34,12 @@ QString FolderRowTargetFolder(const QString& fileName, const QString& resultFold
     return SingleSeparators(resultFolder + QLatin1Char('/') + below);
 }
 
-QString RowTargetPath(const QString& fileName, const QString& note, const QString& resultFolder,
-                      const QString& shownFolder)
+QString RowTargetPath(
+    const QString& fileName, const QString& note, const QString& resultFolder, const QString& shownFolder)
 {
     if (note == kFileInFolderNote)
-        return SingleSeparators(FolderRowTargetFolder(fileName, resultFolder, shownFolder) + NamePart(fileName));
+        return SingleSeparators(
+            FolderRowTargetFolder(fileName, resultFolder, shownFolder) + NamePart(fileName));
     return SingleSeparators(resultFolder + NamePart(fileName));
 }
 

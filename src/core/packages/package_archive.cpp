@@ -26,6 +26,8 @@ namespace vantry::core {
 
 namespace {
 
+constexpr zip_uint32_t kDeflateLevel = 1;
+
 namespace fs = std::filesystem;
 
 QString Text(const fs::path& path)
@@ -193,7 +195,9 @@ void CreateArchive(const QString& folder, const QString& archivePath)
             Fail(archivePath, Text(file.path), QString::fromLocal8Bit(zip_strerror(archive)));
         }
         const auto entry = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive, entry, ZIP_CM_DEFLATE, 0) != 0
+        // The folder holds encrypted files, which do not compress: the fastest
+        // Deflate level packs them as small as any other, in far less time.
+        if (zip_set_file_compression(archive, entry, ZIP_CM_DEFLATE, kDeflateLevel) != 0
             || zip_file_set_mtime(archive, entry, file.modified, 0) != 0)
             Fail(archivePath, Text(file.path), QString::fromLocal8Bit(zip_strerror(archive)));
     }

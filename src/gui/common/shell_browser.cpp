@@ -67,10 +67,11 @@ ShellBrowser::ShellBrowser(core::TVantryData& data, QWidget* owner)
         Tree->hideColumn(c);
     Tree->header()->hide();
     Tree->viewport()->installEventFilter(new PressWatcher(this, [this] { HistoryProcess = false; }));
-    connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (!treeRowsMoving_)
-            TreeChange(treeModel_->filePath(current));
-    });
+    connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current) {
+            if (!treeRowsMoving_)
+                TreeChange(treeModel_->filePath(current));
+        });
     // The model drops and re-adds rows when the file system changes below a
     // shown folder; the view then moves its current row to a neighbour. That
     // move is not the user's choice and must not change the shown folder.
@@ -116,8 +117,10 @@ ShellBrowser::ShellBrowser(core::TVantryData& data, QWidget* owner)
     ListStack->addWidget(List);
     ListStack->addWidget(Report);
     SetView(2);
-    connect(List->selectionModel(), &QItemSelectionModel::currentChanged, this, &ShellBrowser::SelectionChanged);
-    connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ShellBrowser::SelectionChanged);
+    connect(
+        List->selectionModel(), &QItemSelectionModel::currentChanged, this, &ShellBrowser::SelectionChanged);
+    connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &ShellBrowser::SelectionChanged);
     connect(List, &QAbstractItemView::doubleClicked, this, &ShellBrowser::OpenItem);
     connect(Report, &QAbstractItemView::doubleClicked, this, &ShellBrowser::OpenItem);
 }

@@ -43,7 +43,8 @@ public:
     bool HistoryProcess = false;
 
     // A bar of text buttons for the given commands, named by their hints.
-    static QToolBar* NavigationBar(QWidget* owner, std::initializer_list<std::pair<QAction*, const char*>> commands);
+    static QToolBar* NavigationBar(
+        QWidget* owner, std::initializer_list<std::pair<QAction*, const char*>> commands);
 
     QString ShownFolder() const;
     void ShowFolder(const QString& folder);

@@ -2,10 +2,10 @@
 // the watch on mounted volumes.
 #include "main_menu_form.h"
 
-#include "gui/common/prompts.h"
-#include "gui/info/app_pictures.h"
 #include "gui/common/file_list_sort_model.h"
+#include "gui/common/prompts.h"
 #include "gui/common/shell_browser.h"
+#include "gui/info/app_pictures.h"
 #include "gui/packages/file_manager_form.h"
 
 #include "core/engine/process_info_path.h"

@@ -1,7 +1,7 @@
 #include "main_menu_form.h"
 
-#include "gui/info/app_pictures.h"
 #include "gui/common/shell_browser.h"
+#include "gui/info/app_pictures.h"
 #include "gui/main/information_form.h"
 #include "gui/settings/indicator_lamp.h"
 #include "gui/settings/secret_field.h"
@@ -165,7 +165,8 @@ void TMainMenuForm::BuildActions()
         this, QStringLiteral("SelectDigitalObjectAction"), QStringLiteral("Select digital object ..."));
 
     // Windows that are not part of this program yet.
-    for (QAction* later : { ReportAction, TextEditorAction, OutlookAction, HelpInformation, CheckForUpdates, ContactUs, AboutVantry })
+    for (QAction* later : { ReportAction, TextEditorAction, OutlookAction, HelpInformation, CheckForUpdates,
+             ContactUs, AboutVantry })
         later->setEnabled(false);
     StartProcessAction->setEnabled(false);
     CancelProcessAction->setEnabled(false);

@@ -38,8 +38,8 @@ namespace vantry::gui {
 
 namespace {
 
-QAction* MakeAction(QObject* parent, const QString& name, const QString& hint,
-    const QList<QKeySequence>& shortcuts = {})
+QAction* MakeAction(
+    QObject* parent, const QString& name, const QString& hint, const QList<QKeySequence>& shortcuts = {})
 {
     auto* action = new QAction(hint, parent);
     action->setObjectName(name);
@@ -70,19 +70,21 @@ TPackageForm::~TPackageForm() = default;
 
 void TPackageForm::BuildActions()
 {
-    CreatePackageAction = MakeAction(this, QStringLiteral("CreatePackageAction"),
-        QStringLiteral("Create new package ..."), { QKeySequence(Qt::ALT | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_P) });
-    CreateArchiveAction = MakeAction(this, QStringLiteral("CreateArchiveAction"), QStringLiteral("Create archive ..."),
-        { QKeySequence(Qt::ALT | Qt::Key_A) });
-    PrepareToSearchAction = MakeAction(this, QStringLiteral("PrepareToSearchAction"), QStringLiteral("Find files ..."),
-        { QKeySequence(Qt::CTRL | Qt::Key_F) });
+    CreatePackageAction
+        = MakeAction(this, QStringLiteral("CreatePackageAction"), QStringLiteral("Create new package ..."),
+            { QKeySequence(Qt::ALT | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_P) });
+    CreateArchiveAction = MakeAction(this, QStringLiteral("CreateArchiveAction"),
+        QStringLiteral("Create archive ..."), { QKeySequence(Qt::ALT | Qt::Key_A) });
+    PrepareToSearchAction = MakeAction(this, QStringLiteral("PrepareToSearchAction"),
+        QStringLiteral("Find files ..."), { QKeySequence(Qt::CTRL | Qt::Key_F) });
     SearchFileAction = MakeAction(this, QStringLiteral("SearchFileAction"), QStringLiteral("Search"));
-    LoadPackageAction = MakeAction(this, QStringLiteral("LoadPackageAction"), QStringLiteral("Load package ..."),
-        { QKeySequence(Qt::CTRL | Qt::Key_L) });
-    SavePackageAction = MakeAction(this, QStringLiteral("SavePackageAction"), QStringLiteral("Save package ..."),
-        { QKeySequence(Qt::CTRL | Qt::Key_S) });
+    LoadPackageAction = MakeAction(this, QStringLiteral("LoadPackageAction"),
+        QStringLiteral("Load package ..."), { QKeySequence(Qt::CTRL | Qt::Key_L) });
+    SavePackageAction = MakeAction(this, QStringLiteral("SavePackageAction"),
+        QStringLiteral("Save package ..."), { QKeySequence(Qt::CTRL | Qt::Key_S) });
     DeleteSelectedAction = MakeAction(this, QStringLiteral("DeleteSelectedAction"),
-        QStringLiteral("Delete permanently selected files ..."), { QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Delete) });
+        QStringLiteral("Delete permanently selected files ..."),
+        { QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Delete) });
     ExitAction = MakeAction(this, QStringLiteral("ExitAction"), QStringLiteral("Exit ..."),
         { QKeySequence(Qt::CTRL | Qt::Key_X) });
     MailAction = MakeAction(this, QStringLiteral("MailAction"), QStringLiteral("Mail message ..."),
@@ -93,8 +95,8 @@ void TPackageForm::BuildActions()
         QStringLiteral("Ready encrypt packet ... "), { QKeySequence(Qt::Key_F9) });
     DecryptReadyAction = MakeAction(this, QStringLiteral("DecryptReadyAction"),
         QStringLiteral("Ready decrypt packet ..."), { QKeySequence(Qt::Key_F10) });
-    StartProcessAction = MakeAction(this, QStringLiteral("StartProcessAction"), QStringLiteral("Start process ..."),
-        { QKeySequence(Qt::Key_F12) });
+    StartProcessAction = MakeAction(this, QStringLiteral("StartProcessAction"),
+        QStringLiteral("Start process ..."), { QKeySequence(Qt::Key_F12) });
     CancelProcessAction = MakeAction(this, QStringLiteral("CancelProcessAction"),
         QStringLiteral("Cancel process ..."), { QKeySequence(Qt::Key_Escape) });
     SystemSettingsAction = MakeAction(this, QStringLiteral("SystemSettingsAction"),
@@ -107,22 +109,23 @@ void TPackageForm::BuildActions()
         { QKeySequence(Qt::ALT | Qt::Key_Left) });
     ForwardAction = MakeAction(this, QStringLiteral("ForwardAction"), QStringLiteral("Forward ..."),
         { QKeySequence(Qt::ALT | Qt::Key_Right) });
-    DirectoryUpAction = MakeAction(this, QStringLiteral("DirectoryUpAction"), QStringLiteral("Directory Up ..."),
-        { QKeySequence(Qt::ALT | Qt::Key_Up) });
+    DirectoryUpAction = MakeAction(this, QStringLiteral("DirectoryUpAction"),
+        QStringLiteral("Directory Up ..."), { QKeySequence(Qt::ALT | Qt::Key_Up) });
     RefreshAction = MakeAction(this, QStringLiteral("RefreshAction"), QStringLiteral("Refresh ..."));
-    ControlPanelVisible = MakeAction(this, QStringLiteral("ControlPanelVisible"), QStringLiteral("Control panel visible"));
+    ControlPanelVisible
+        = MakeAction(this, QStringLiteral("ControlPanelVisible"), QStringLiteral("Control panel visible"));
     CipherInformationVisible = MakeAction(
         this, QStringLiteral("CipherInformationVisible"), QStringLiteral("Cipher and hash information"));
     for (QAction* view : { ControlPanelVisible, CipherInformationVisible }) {
         view->setCheckable(true);
         view->setChecked(true);
     }
-    DebugInformationSwitch = MakeAction(
-        this, QStringLiteral("DebugInformationSwitch"), QStringLiteral("Debug information ON"));
+    DebugInformationSwitch
+        = MakeAction(this, QStringLiteral("DebugInformationSwitch"), QStringLiteral("Debug information ON"));
     addActions({ CreatePackageAction, CreateArchiveAction, PrepareToSearchAction, LoadPackageAction,
-        SavePackageAction, DeleteSelectedAction, ExitAction, MailAction, EncriptReadyAction, DecryptReadyAction,
-        StartProcessAction, CancelProcessAction, SystemSettingsAction, EncryptionSettingsAction,
-        ClearInformationAction, BackAction, ForwardAction, DirectoryUpAction });
+        SavePackageAction, DeleteSelectedAction, ExitAction, MailAction, EncriptReadyAction,
+        DecryptReadyAction, StartProcessAction, CancelProcessAction, SystemSettingsAction,
+        EncryptionSettingsAction, ClearInformationAction, BackAction, ForwardAction, DirectoryUpAction });
 
     const std::pair<QAction*, void (TPackageForm::*)()> commands[] = {
         { CreatePackageAction, &TPackageForm::CreatePackageActionExecute },
@@ -156,9 +159,10 @@ void TPackageForm::BuildMenus(QLayout* into)
         { DeleteSelectedAction, "Delete permanently ..." }, { ExitAction, "Exit ..." } };
     QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
     const std::pair<QAction*, const char*> toolEntries[] = { { MailAction, "Mail message ... " },
-        { EncriptReadyAction, "Package encryption mode ..." }, { DecryptReadyAction, "package decryption mode ..." },
-        { StartProcessAction, "Start process ..." }, { CancelProcessAction, "Cancel process ..." },
-        { SystemSettingsAction, "System settings ..." }, { EncryptionSettingsAction, "Encryption settings ..." } };
+        { EncriptReadyAction, "Package encryption mode ..." },
+        { DecryptReadyAction, "package decryption mode ..." }, { StartProcessAction, "Start process ..." },
+        { CancelProcessAction, "Cancel process ..." }, { SystemSettingsAction, "System settings ..." },
+        { EncryptionSettingsAction, "Encryption settings ..." } };
     // A menu entry is the command under its own caption: the hint stays the command's.
     const auto addEntries = [](QMenu* menu, const auto& entries) {
         for (const auto& [action, caption] : entries) {
@@ -166,7 +170,8 @@ void TPackageForm::BuildMenus(QLayout* into)
             entry->setShortcuts(action->shortcuts());
             entry->setShortcutContext(Qt::WidgetShortcut); // the command itself owns the key
             entry->setEnabled(action->isEnabled());
-            connect(action, &QAction::changed, entry, [entry, action] { entry->setEnabled(action->isEnabled()); });
+            connect(action, &QAction::changed, entry,
+                [entry, action] { entry->setEnabled(action->isEnabled()); });
             connect(entry, &QAction::triggered, action, &QAction::trigger);
         }
     };
@@ -176,8 +181,8 @@ void TPackageForm::BuildMenus(QLayout* into)
     view->addAction(ControlPanelVisible);
     view->addAction(CipherInformationVisible);
     view->addSeparator();
-    const char* listViews[] = { "File list as icon", "File list as list", "File list as report",
-        "File list as small icon" };
+    const char* listViews[]
+        = { "File list as icon", "File list as list", "File list as report", "File list as small icon" };
     for (int mode = 0; mode < 4; ++mode)
         connect(view->addAction(QString::fromUtf8(listViews[mode])), &QAction::triggered, this,
             [this, mode] { Browser->SetView(mode); });
@@ -196,14 +201,16 @@ void TPackageForm::BuildLayout()
     ControlPanel->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const std::pair<QAction*, const char*> buttons[] = { { CreatePackageAction, "New" },
         { LoadPackageAction, "Load" }, { SavePackageAction, "Save" }, { PrepareToSearchAction, "Find" },
-        { CreateArchiveAction, "Archive" }, { DeleteSelectedAction, "Delete" }, { EncriptReadyAction, "Encrypt" },
-        { DecryptReadyAction, "Decrypt" }, { SystemSettingsAction, "Settings" },
-        { EncryptionSettingsAction, "Cipher" }, { ClearInformationAction, "Clear" }, { MailAction, "Mail" } };
+        { CreateArchiveAction, "Archive" }, { DeleteSelectedAction, "Delete" },
+        { EncriptReadyAction, "Encrypt" }, { DecryptReadyAction, "Decrypt" },
+        { SystemSettingsAction, "Settings" }, { EncryptionSettingsAction, "Cipher" },
+        { ClearInformationAction, "Clear" }, { MailAction, "Mail" } };
     for (const auto& [action, caption] : buttons) {
         auto* button = new QAction(QString::fromUtf8(caption), ControlPanel);
         button->setToolTip(action->toolTip());
         button->setEnabled(action->isEnabled());
-        connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+        connect(
+            action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
         connect(button, &QAction::triggered, action, &QAction::trigger);
         ControlPanel->addAction(button);
     }
@@ -286,14 +293,15 @@ void TPackageForm::BuildLayout()
     FileGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     FileGrid->verticalHeader()->setDefaultSectionSize(FileGrid->fontMetrics().height() + 6);
     const QStringList shown = { QStringLiteral("No"), QStringLiteral("FileName"), QStringLiteral("FileType"),
-        QStringLiteral("FileSize"), QStringLiteral("FileDate"), QStringLiteral("Date"), QStringLiteral("Time") };
+        QStringLiteral("FileSize"), QStringLiteral("FileDate"), QStringLiteral("Date"),
+        QStringLiteral("Time") };
     for (int c = 0; c < files->columnCount(); ++c) {
         const QString field = files->FieldOf(c);
         FileGrid->setColumnHidden(c, !shown.contains(field));
         const int width = field == QLatin1String("FileName") ? 380
-            : field == QLatin1String("No")                    ? 50
-            : field == QLatin1String("FileDate")              ? 190
-                                                              : 110;
+            : field == QLatin1String("No")                   ? 50
+            : field == QLatin1String("FileDate")             ? 190
+                                                             : 110;
         FileGrid->setColumnWidth(c, width);
     }
     auto* filePage = new QGroupBox(QStringLiteral("File List "), this);

@@ -22,8 +22,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QGroupBox>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -207,7 +207,8 @@ void TPackageForm::AddToPackage(const QString& path)
         }
         state.FileNote = core::kFileInFolderNote;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const core::FolderWalkResult walk = parts_.data.SetAllFilesToDB(source, state.FileNote, state.CurrentUserID);
+        const core::FolderWalkResult walk
+            = parts_.data.SetAllFilesToDB(source, state.FileNote, state.CurrentUserID);
         RestoreCursor();
         if (walk.cancelled)
             Warn(QStringLiteral("The process was discontinued."));
@@ -228,8 +229,10 @@ void TPackageForm::ArmDirection(bool encrypt)
         state.ProcessKind = encrypt ? core::EncryptingKindOf(method) : core::DecryptingKindOf(method);
     armedKind_ = state.ProcessKind;
     ModeIndicator->SetLook(encrypt ? IndicatorLamp::Look::Lit : IndicatorLamp::Look::Ready);
-    ReadyLabel->setText(encrypt ? QStringLiteral("Encrypt packet ready") : QStringLiteral("Decrypt packet ready"));
-    DebugLine(encrypt ? QStringLiteral("Encrypt package ready ... ") : QStringLiteral("Decrypt packet ready ... "));
+    ReadyLabel->setText(
+        encrypt ? QStringLiteral("Encrypt packet ready") : QStringLiteral("Decrypt packet ready"));
+    DebugLine(
+        encrypt ? QStringLiteral("Encrypt package ready ... ") : QStringLiteral("Decrypt packet ready ... "));
 }
 
 void TPackageForm::EncriptReadyActionExecute()
@@ -254,7 +257,8 @@ void TPackageForm::StartProcessActionExecute()
     StopProcess = false;
     CancelButton->setEnabled(true);
     const bool decrypting = core::IsDecryptingKind(state.ProcessKind);
-    ProcessStatusLabel->setText(decrypting ? QStringLiteral("Decrypt package") : QStringLiteral("Encrypt package"));
+    ProcessStatusLabel->setText(
+        decrypting ? QStringLiteral("Decrypt package") : QStringLiteral("Encrypt package"));
     const core::SystemSettings& settings = parts_.settings.Settings();
     // One password for the whole run, whatever the field holds later.
     state.CurrentPassword = settings.UseControlString() ? settings.ControlStringEdit() : PasswordEdit->text();
@@ -264,8 +268,8 @@ void TPackageForm::StartProcessActionExecute()
             != core::Yes)
         return;
     QList<core::FileRow> rows;
-    for (const QVariantList& row :
-        parts_.data.Rows(core::RecordTable::FilesDataSet, { QStringLiteral("FileName"), QStringLiteral("Note") }))
+    for (const QVariantList& row : parts_.data.Rows(
+             core::RecordTable::FilesDataSet, { QStringLiteral("FileName"), QStringLiteral("Note") }))
         rows.append({ row.value(0).toString(), row.value(1).toString() });
     if (rows.isEmpty()) {
         DebugLine(QStringLiteral("The package is empty."));
@@ -305,9 +309,9 @@ void TPackageForm::OnRunEnded(const core::FolderRunReport& ended)
     for (const QString& reason : report.failures)
         reasons += QStringLiteral("\n\r") + reason;
     if (StopProcess || report.stopped) {
-        const QString failed = report.failed == 0
-            ? QString()
-            : QStringLiteral("\n\r") + QStringLiteral("%1 files could not be processed.").arg(report.failed) + reasons;
+        const QString failed = report.failed == 0 ? QString()
+                                                  : QStringLiteral("\n\r")
+                + QStringLiteral("%1 files could not be processed.").arg(report.failed) + reasons;
         Warn(QStringLiteral("The process was discontinued.") + failed);
     } else if (report.failed > 0) {
         Warn(text + reasons);
@@ -397,7 +401,8 @@ void TPackageForm::LoadPackageActionExecute()
     if (choice.FileName.isEmpty())
         return Warn(kNoFileSelected);
     try {
-        parts_.data.LoadFileList(core::JoinFolderAndName(choice.Folder, choice.FileName), parts_.state.CurrentUserID);
+        parts_.data.LoadFileList(
+            core::JoinFolderAndName(choice.Folder, choice.FileName), parts_.state.CurrentUserID);
     } catch (const std::exception& error) {
         DebugLine(QString::fromStdString(error.what()));
         Warn(QStringLiteral("A system error occurred."));
@@ -482,7 +487,8 @@ void TPackageForm::DeleteSelectedActionExecute()
             core::Yes | core::Abort)
         != core::Yes)
         return;
-    const QList<QVariantList> rows = parts_.data.Rows(core::RecordTable::FilesDataSet, { QStringLiteral("FileName") });
+    const QList<QVariantList> rows
+        = parts_.data.Rows(core::RecordTable::FilesDataSet, { QStringLiteral("FileName") });
     const qsizetype n = rows.size();
     SetProgressVisible(true);
     setEnabled(false);

@@ -405,7 +405,8 @@ TEST_F(Engine, APackageEndingWithAFolderFileKeepsItsRowsAndNamesTheFolder)
     state.ProcessKind = kPasswordEncrypt;
     state.FolderRun = true;
     QSignalSpy ended(&engine, &ProcessEngine::FolderRunEnded);
-    engine.StartFolderRun({ { a, QString() }, { b, kFileInFolderNote } },
+    engine.StartFolderRun(
+        { { a, QString() }, { b, kFileInFolderNote } },
         [this] { return dir.filePath(QStringLiteral("Data")); }, RunOrigin::Package);
     engine.WaitForIdle();
     ASSERT_EQ(ended.count(), 1);

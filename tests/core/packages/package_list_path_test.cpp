@@ -23,8 +23,8 @@ TEST(PackageListPath, FollowsTheChoice)
         { { true, QStringLiteral("/p.flp.d"), QStringLiteral("x") }, QStringLiteral("/p.flp.d/x") },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PackageListPath(c.choice), c.expected) << c.choice.Folder.toStdString() << " "
-                                                         << c.choice.FileName.toStdString();
+        EXPECT_EQ(PackageListPath(c.choice), c.expected)
+            << c.choice.Folder.toStdString() << " " << c.choice.FileName.toStdString();
 }
 
 } // namespace
