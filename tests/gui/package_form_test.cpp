@@ -276,13 +276,9 @@ private slots:
         state->ProcessMethod = core::kPasswordMethod;
         form->EncriptReadyActionExecute();
         form->PasswordEdit->setText(QStringLiteral("pw"));
-        // Esc arrives as soon as the first file has started.
-        auto stop = std::make_shared<QMetaObject::Connection>();
-        *stop = connect(engine.get(), &core::ProcessEngine::ProcessStarted, this, [this, stop] {
-            disconnect(*stop);
-            QTest::keyClick(form.get(), Qt::Key_Escape);
-        });
         form->StartProcessActionExecute();
+        // Esc arrives while the first files are in hand.
+        QTest::keyClick(form.get(), Qt::Key_Escape);
         engine->WaitForIdle();
         QTRY_VERIFY(!form->RunActive());
         QVERIFY(form->isVisible()); // Esc stops; it does not close the window
@@ -300,6 +296,31 @@ private slots:
         engine->WaitForIdle();
         QTRY_VERIFY(!form->RunActive());
         QCOMPARE(runFiles(), 40);
+    }
+
+    void exitDuringARunLeavesTheWindowAndStopsTheRun()
+    {
+        for (int i = 0; i < 40; ++i)
+            form->AddToPackage(
+                Write(QStringLiteral("exit/x%1.txt").arg(i, 2, 10, QLatin1Char('0')), QByteArray(1 << 20, 'e')));
+        state->ProcessMethod = core::kPasswordMethod;
+        form->EncriptReadyActionExecute();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->PasswordEdit->setFocus();
+        form->PasswordEdit->setText(QStringLiteral("pw"));
+        form->StartProcessActionExecute();
+        // Ctrl+X in the masked password field is Exit, not a cut; it comes while
+        // the first files are in hand.
+        QTest::keyClick(form->PasswordEdit, Qt::Key_X, Qt::ControlModifier);
+        engine->WaitForIdle();
+        QTRY_VERIFY(!form->RunActive());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QVERIFY(prompter.asked.last().startsWith(QStringLiteral("The process was discontinued.")));
+        const QStringList done = QDir(state->EncryptedFolder).entryList({ QStringLiteral("x??.txt") }, QDir::Files);
+        QVERIFY2(done.size() < 40, qPrintable(QString::number(done.size())));
+        for (const QString& name : done)
+            QCOMPARE(QFileInfo(state->EncryptedFolder + name).size(), qint64(1 << 20));
     }
 
     void theControlStringIsThePasswordOfEveryFile()

@@ -332,6 +332,7 @@ void TPackageForm::BuildLayout()
     PasswordEdit = new QLineEdit(PasswordPanel);
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
     MaskWithStars(PasswordEdit);
+    PasswordEdit->installEventFilter(this);
     PreviewPassword = new QCheckBox(QStringLiteral("Preview password"), PasswordPanel);
     UseStabdardPassword = new QCheckBox(QStringLiteral("Standard settings password"), PasswordPanel);
     UseStabdardPassword->setEnabled(parts_.standard.StandardPasswordConfirmed());
@@ -435,6 +436,11 @@ void TPackageForm::SelectItem(const QString& name)
 
 bool TPackageForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // A masked password cannot be cut, so Ctrl+X there is the window's Exit.
+    if (watched == PasswordEdit && event->type() == QEvent::ShortcutOverride
+        && PasswordEdit->echoMode() != QLineEdit::Normal
+        && static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_X))
+        return true;
     const bool inList = watched == Browser->List || watched == Browser->Report;
     if (inList && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
