@@ -301,8 +301,8 @@ private slots:
     void exitDuringARunLeavesTheWindowAndStopsTheRun()
     {
         for (int i = 0; i < 40; ++i)
-            form->AddToPackage(
-                Write(QStringLiteral("exit/x%1.txt").arg(i, 2, 10, QLatin1Char('0')), QByteArray(1 << 20, 'e')));
+            form->AddToPackage(Write(
+                QStringLiteral("exit/x%1.txt").arg(i, 2, 10, QLatin1Char('0')), QByteArray(1 << 20, 'e')));
         state->ProcessMethod = core::kPasswordMethod;
         form->EncriptReadyActionExecute();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -317,7 +317,8 @@ private slots:
         QVERIFY(!form->isVisible());
         QCOMPARE(form->result(), int(QDialog::Accepted));
         QVERIFY(prompter.asked.last().startsWith(QStringLiteral("The process was discontinued.")));
-        const QStringList done = QDir(state->EncryptedFolder).entryList({ QStringLiteral("x??.txt") }, QDir::Files);
+        const QStringList done
+            = QDir(state->EncryptedFolder).entryList({ QStringLiteral("x??.txt") }, QDir::Files);
         QVERIFY2(done.size() < 40, qPrintable(QString::number(done.size())));
         for (const QString& name : done)
             QCOMPARE(QFileInfo(state->EncryptedFolder + name).size(), qint64(1 << 20));

@@ -143,7 +143,7 @@ ArchiveChoice ArchivePath(const FileChoice& choice)
     return { ArchiveChoice::Outcome::Path, path };
 }
 
-void CreateArchive(const QString& folder, const QString& archivePath)
+void CreateArchive(const QString& folder, const QString& archivePath, const ArchiveProgress& progress)
 {
     const fs::path target(QFile::encodeName(archivePath).toStdString());
     Walk walk;
@@ -201,6 +201,14 @@ void CreateArchive(const QString& folder, const QString& archivePath)
             || zip_file_set_mtime(archive, entry, file.modified, 0) != 0)
             Fail(archivePath, Text(file.path), QString::fromLocal8Bit(zip_strerror(archive)));
     }
+    // The files are read and packed while the archive closes: that is the long part.
+    if (progress)
+        zip_register_progress_callback_with_state(
+            archive, 0.01,
+            [](zip_t*, double done, void* sink) {
+                (*static_cast<const ArchiveProgress*>(sink))(static_cast<int>(done * 100.0 + 0.5));
+            },
+            nullptr, const_cast<ArchiveProgress*>(&progress));
     if (zip_close(archive) != 0)
         Fail(archivePath, archivePath, QString::fromLocal8Bit(zip_strerror(archive)));
     pending.archive_ = nullptr;

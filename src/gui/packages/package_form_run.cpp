@@ -450,9 +450,15 @@ void TPackageForm::CreateArchiveActionExecute()
     // Packing a large folder takes a while: it runs beside the window, which
     // keeps painting but takes no commands meanwhile.
     QString failure;
+    QProgressBar* bar = CryptoProgressBar;
+    SetProgressVisible(true);
+    const core::ArchiveProgress progress = [bar](int percent) {
+        QMetaObject::invokeMethod(
+            bar, [bar, percent] { bar->setValue(percent); }, Qt::QueuedConnection);
+    };
     QThread* packer = QThread::create([&] {
         try {
-            core::CreateArchive(folder, choice.Path);
+            core::CreateArchive(folder, choice.Path, progress);
         } catch (const std::exception& error) {
             failure = QString::fromStdString(error.what());
         }
@@ -467,6 +473,7 @@ void TPackageForm::CreateArchiveActionExecute()
     delete packer;
     RestoreCursor();
     setEnabled(true);
+    SetProgressVisible(false);
     if (!failure.isEmpty()) {
         DebugLine(failure);
         Prompts().Ask(core::PromptKind::Error, failure, core::Ok);

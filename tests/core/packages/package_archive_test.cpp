@@ -177,6 +177,19 @@ TEST_F(PackageArchive, AnArchiveBelowTheFolderLeavesItselfAndItsTemporaryFilesOu
     EXPECT_EQ(Names(ReadArchive(folder + QStringLiteral("/sub/archive.zip"))), expected);
 }
 
+TEST_F(PackageArchive, ProgressRisesToTheWholeAndNeverFalls)
+{
+    const QString folder = Path(QStringLiteral("src"));
+    FillFolder(folder);
+    std::vector<int> told;
+    CreateArchive(
+        folder, Path(QStringLiteral("progress.zip")), [&told](int percent) { told.push_back(percent); });
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GE(told.front(), 0);
+    EXPECT_EQ(told.back(), 100);
+}
+
 TEST_F(PackageArchive, AnEmptyFolderGivesAValidEmptyArchive)
 {
     const QString folder = Path(QStringLiteral("src"));
