@@ -482,6 +482,45 @@ private slots:
         QVERIFY(!form->CryptoProgressBar->isVisible());
     }
 
+    void aSearchWithCreateFileListFillsThePackageAndClearEmptiesIt()
+    {
+        Write(QStringLiteral("find/a.txt"), "a");
+        Write(QStringLiteral("find/b.log"), "b");
+        Write(QStringLiteral("find/sub.txt/inner.bin"), "inside a matching folder");
+        form->ShowFolder(docs + QStringLiteral("/find"));
+        form->PrepareToSearchActionExecute();
+        QVERIFY(form->SearchPanel->isVisible());
+        form->SearchFileEdit->setText(QStringLiteral("*.txt"));
+        form->AddToPackage(docs + QStringLiteral("/find/b.log"));
+        form->CreateFileList->setChecked(true); // ticking searches at once, in place of the package
+        QStringList names = PackageNames();
+        names.sort();
+        QCOMPARE(names,
+            QStringList({ docs + QStringLiteral("/find/a.txt"), docs + QStringLiteral("/find/sub.txt"),
+                docs + QStringLiteral("/find/sub.txt/inner.bin") }));
+        form->CreateFileList->setChecked(false);
+        QCOMPARE(PackageRows(), 0);
+
+        form->EncriptReadyActionExecute();
+        form->AddToPackage(docs + QStringLiteral("/find/a.txt"));
+        form->ClearInformationActionExecute();
+        QCOMPARE(PackageRows(), 0);
+        QVERIFY(form->DebugMemo->toPlainText().isEmpty());
+        QCOMPARE(form->ReadyLabel->text(), QStringLiteral("No process activated"));
+        QVERIFY(!form->ModeIndicator->IsLit());
+        QCOMPARE(state->ProcessKind, std::uint16_t(core::kNoProcess));
+    }
+
+    void thePasswordIsMaskedUnlessPreviewed()
+    {
+        form->PasswordEdit->setText(QStringLiteral("secret"));
+        QCOMPARE(form->PasswordEdit->echoMode(), QLineEdit::Password);
+        form->PreviewPassword->setChecked(true);
+        QCOMPARE(form->PasswordEdit->displayText(), QStringLiteral("secret"));
+        form->PreviewPassword->setChecked(false);
+        QCOMPARE(form->PasswordEdit->echoMode(), QLineEdit::Password);
+    }
+
     void aScreenshotDuringARunIsLegible()
     {
         for (int i = 0; i < 12; ++i)
