@@ -18,6 +18,11 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   # the program
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libsqlite3-dev libzip-dev
+  libgmime-3.0-dev libcurl4-openssl-dev libqscintilla2-qt6-dev
+  # real mail servers on loopback for the mail tests, and a standard client to talk to them
+  postfix dovecot-core dovecot-pop3d swaks openssl
+  # readers of the report's exports: PDF text, a browser, an office suite; archive tools
+  poppler-utils chromium libreoffice-writer-nogui zip unzip
   # tests and benchmarks: test framework, benchmark library, oracles and peers
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev libbotan-2-dev
   # running windows without a screen, fonts, file type names
@@ -41,6 +46,8 @@ install_packages() {
     return
   fi
   echo "setup: installing ${missing[*]}"
+  # Postfix would ask how to deliver mail; the tests run their own instance.
+  echo "postfix postfix/main_mailer_type select No configuration" | as_root debconf-set-selections
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -12,20 +12,34 @@ QString SingleSeparators(QString path)
     return path;
 }
 
-QString FolderPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
-QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString FolderPart(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+QString NamePart(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 } // namespace
 
-QString FolderRowTargetFolder(const QString& fileName, const QString& resultFolder, const QString& shownFolder)
+QString FolderRowTargetFolder(
+    const QString& fileName, const QString& resultFolder, const QString& shownFolder)
 {
-    return SingleSeparators(resultFolder + FolderPart(fileName).mid(shownFolder.size()));
+    const QString folder = FolderPart(fileName);
+    // A file outside the shown folder (the user browsed on after adding it) keeps
+    // its whole folder path below the result folder: cutting another folder's
+    // length off its path would give a name that means nothing, or one that climbs
+    // out of the result folder.
+    const QString below = folder.startsWith(shownFolder) ? folder.mid(shownFolder.size()) : folder;
+    return SingleSeparators(resultFolder + QLatin1Char('/') + below);
 }
 
-QString RowTargetPath(const QString& fileName, const QString& note, const QString& resultFolder,
-                      const QString& shownFolder)
+QString RowTargetPath(
+    const QString& fileName, const QString& note, const QString& resultFolder, const QString& shownFolder)
 {
     if (note == kFileInFolderNote)
-        return SingleSeparators(FolderRowTargetFolder(fileName, resultFolder, shownFolder) + NamePart(fileName));
+        return SingleSeparators(
+            FolderRowTargetFolder(fileName, resultFolder, shownFolder) + NamePart(fileName));
     return SingleSeparators(resultFolder + NamePart(fileName));
 }
 

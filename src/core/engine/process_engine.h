@@ -24,18 +24,29 @@ struct FileRow {
     QString note;
 };
 
+// Who made a run's rows: the main window's folder process, whose rows are the
+// folder's files and go when the run ends, or the package window, whose package
+// stays.
+enum class RunOrigin { Folder, Package };
+
 // How a folder or package run ended, for the window to show.
 struct FolderRunReport {
+    RunOrigin origin = RunOrigin::Folder;
     std::uint16_t kind = 0;
     bool stopped = false;
     bool folderRows = false; // the rows came from a folder, not from a package
     int processed = 0; // files whose result is complete (and on disk)
     int failed = 0; // rows skipped, failed, or left with their source or a result not flushed
+    int total = 0; // rows of the run
     // The first reasons, "<path>: <reason>": a run tells its failures once, here,
     // instead of one message each.
     QStringList failures;
     QString resultText; // the result window's text; empty when none is shown
 };
+
+// The result window's text for a run of the report's kind, rows and counts;
+// empty for a run ended as kind 0.
+QString RunResultText(const FolderRunReport& report);
 
 // Runs the processes: one worker at a time on a worker thread, with its own copy
 // of its inputs; the end handling that needs no screen (times, counters, guarded
@@ -88,7 +99,8 @@ public:
     // the fields of the shared state the run needs, is read once when the run
     // starts: changing them on the window during the run does not move the
     // remaining rows.
-    void StartFolderRun(const QList<FileRow>& rows, std::function<QString()> shownFolder);
+    void StartFolderRun(const QList<FileRow>& rows, std::function<QString()> shownFolder,
+        RunOrigin origin = RunOrigin::Folder);
     // Stops a run after the file in hand; a running worker finishes, and ends as
     // kind 0.
     void Cancel();
@@ -116,7 +128,10 @@ public:
 signals:
     void DebugLine(const QString& text);
     void DebugBlankLine();
+    // How far the file in hand is.
     void Progress(int percent);
+    // How far a run is through its rows.
+    void RunProgress(int percent);
     void CountersChanged(int lockNo, int unlockNo);
     // A file's process began; for a row of a run it is told along with the row's
     // end, just before it.

@@ -23,6 +23,28 @@ constexpr qsizetype kReportedFailures = 5;
 
 } // namespace
 
+QString RunResultText(const FolderRunReport& report)
+{
+    const std::uint16_t kind = report.kind;
+    if (!IsEncryptingKind(kind) && !IsDecryptingKind(kind))
+        return {}; // nothing to tell beyond the stop
+    if (report.processed == 0 && report.failed > 0)
+        // Nothing was encrypted or is ready: say what happened instead.
+        return QStringLiteral("No file could be processed.") + QStringLiteral("\n\r")
+            + QStringLiteral("%1 of %2 files failed.").arg(report.failed).arg(report.total);
+    QString text;
+    if (IsDecryptingKind(kind))
+        text = report.folderRows ? QStringLiteral("Selected folder are ready for use.")
+                                 : QStringLiteral("Selected files are ready for use.");
+    else
+        text = report.folderRows ? QStringLiteral("The selected folder were encrypted.")
+                                 : QStringLiteral("The selected files were encrypted.");
+    if (report.failed > 0)
+        text += QStringLiteral("\n\r")
+            + QStringLiteral("%1 of %2 files could not be processed.").arg(report.failed).arg(report.total);
+    return text;
+}
+
 void ProcessEngine::NoteFailure(const QString& path, const QString& reason)
 {
     ++run_->failed;
@@ -30,7 +52,8 @@ void ProcessEngine::NoteFailure(const QString& path, const QString& reason)
         run_->failures.append(path + QStringLiteral(": ") + reason);
 }
 
-void ProcessEngine::StartFolderRun(const QList<FileRow>& rows, std::function<QString()> shownFolder)
+void ProcessEngine::StartFolderRun(
+    const QList<FileRow>& rows, std::function<QString()> shownFolder, RunOrigin origin)
 {
     if (shutDown_)
         return;
@@ -43,6 +66,7 @@ void ProcessEngine::StartFolderRun(const QList<FileRow>& rows, std::function<QSt
     auto run = std::make_unique<Run>();
     run->rows = rows;
     run->shownFolder = shownFolder ? shownFolder() : QString();
+    run->origin = origin;
     run->kind = state_.ProcessKind;
     run->resultFolder = ResultFolderOf(state_, run->kind);
     run->password = state_.CurrentPassword;
@@ -205,7 +229,7 @@ void ProcessEngine::OnRowEnded(const RowEnd& end)
         ++run_->processed;
     const qsizetype n = run_->rows.size();
     if (end.index > 0 && n > 1)
-        emit Progress(
+        emit RunProgress(
             static_cast<int>(std::nearbyint(100.0 * static_cast<double>(end.index) / double(n - 1))));
 }
 
@@ -256,41 +280,33 @@ void ProcessEngine::FinishRun(const QList<FlushFailure>& flushFailures)
     // A cancel ends the run as kind 0: no folder shown, no result text.
     const std::uint16_t kind = endAsNone_ ? std::uint16_t(kNoProcess) : run->kind;
     FolderRunReport report;
+    report.origin = run->origin;
     report.kind = kind;
     report.stopped = stopProcess_;
     report.processed = run->processed;
     report.failed = run->failed;
+    report.total = int(run->rows.size());
     report.failures = run->failures;
-    // The row in hand: the last after a complete run, the next unprocessed after a stop.
-    const qsizetype current = std::min(run->reached, run->rows.size() - 1);
-    report.folderRows = run->rows[current].note == kFileInFolderNote;
-    if (report.folderRows) {
+    if (run->origin == RunOrigin::Package) {
+        // A package stays for the next run, and the run is over: the next single
+        // file ends with the window's own updates again.
+        report.folderRows = run->rows.constLast().note == kFileInFolderNote;
         state_.FolderRun = false;
-        if (hooks_.clearFileRows)
-            hooks_.clearFileRows();
-        if (shutDown_)
-            return;
-    }
-    const QString total = QString::number(run->rows.size());
-    if (!IsEncryptingKind(kind) && !IsDecryptingKind(kind)) {
-        // Nothing to tell beyond the stop.
-    } else if (report.processed == 0 && report.failed > 0) {
-        // Nothing was encrypted or is ready: say what happened instead.
-        report.resultText = QStringLiteral("No file could be processed.") + QStringLiteral("\n\r")
-            + QStringLiteral("%1 of %2 files failed.").arg(report.failed).arg(total);
     } else {
-        if (IsDecryptingKind(kind))
-            report.resultText = report.folderRows ? QStringLiteral("Selected folder are ready for use.")
-                                                  : QStringLiteral("Selected files are ready for use.");
-        else
-            report.resultText = report.folderRows ? QStringLiteral("The selected folder were encrypted.")
-                                                  : QStringLiteral("The selected files were encrypted.");
-        if (report.failed > 0)
-            report.resultText += QStringLiteral("\n\r")
-                + QStringLiteral("%1 of %2 files could not be processed.").arg(report.failed).arg(total);
+        // The row in hand: the last after a complete run, the next unprocessed after a stop.
+        const qsizetype current = std::min(run->reached, run->rows.size() - 1);
+        report.folderRows = run->rows[current].note == kFileInFolderNote;
+        if (report.folderRows) {
+            state_.FolderRun = false;
+            if (hooks_.clearFileRows)
+                hooks_.clearFileRows();
+            if (shutDown_)
+                return;
+        }
     }
+    report.resultText = RunResultText(report);
     processEnded_ = true;
-    emit Progress(0);
+    emit RunProgress(0);
     if (!shutDown_)
         emit FolderRunEnded(report);
 }

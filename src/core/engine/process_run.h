@@ -12,6 +12,7 @@ struct ProcessEngine::Run {
     // rows, the window thread only reads them.
     QList<FileRow> rows;
     QString shownFolder;
+    RunOrigin origin = RunOrigin::Folder;
     std::uint16_t kind = 0;
     QString resultFolder;
     QString password;

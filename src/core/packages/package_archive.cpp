@@ -26,6 +26,8 @@ namespace vantry::core {
 
 namespace {
 
+constexpr zip_uint32_t kDeflateLevel = 1;
+
 namespace fs = std::filesystem;
 
 QString Text(const fs::path& path)
@@ -141,7 +143,7 @@ ArchiveChoice ArchivePath(const FileChoice& choice)
     return { ArchiveChoice::Outcome::Path, path };
 }
 
-void CreateArchive(const QString& folder, const QString& archivePath)
+void CreateArchive(const QString& folder, const QString& archivePath, const ArchiveProgress& progress)
 {
     const fs::path target(QFile::encodeName(archivePath).toStdString());
     Walk walk;
@@ -193,10 +195,20 @@ void CreateArchive(const QString& folder, const QString& archivePath)
             Fail(archivePath, Text(file.path), QString::fromLocal8Bit(zip_strerror(archive)));
         }
         const auto entry = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive, entry, ZIP_CM_DEFLATE, 0) != 0
+        // The folder holds encrypted files, which do not compress: the fastest
+        // Deflate level packs them as small as any other, in far less time.
+        if (zip_set_file_compression(archive, entry, ZIP_CM_DEFLATE, kDeflateLevel) != 0
             || zip_file_set_mtime(archive, entry, file.modified, 0) != 0)
             Fail(archivePath, Text(file.path), QString::fromLocal8Bit(zip_strerror(archive)));
     }
+    // The files are read and packed while the archive closes: that is the long part.
+    if (progress)
+        zip_register_progress_callback_with_state(
+            archive, 0.01,
+            [](zip_t*, double done, void* sink) {
+                (*static_cast<const ArchiveProgress*>(sink))(static_cast<int>(done * 100.0 + 0.5));
+            },
+            nullptr, const_cast<ArchiveProgress*>(&progress));
     if (zip_close(archive) != 0)
         Fail(archivePath, archivePath, QString::fromLocal8Bit(zip_strerror(archive)));
     pending.archive_ = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vantry::core {
 
 // Where the archive of a file manager choice goes. The caller warns "No file
@@ -26,7 +28,9 @@ ArchiveChoice ArchivePath(const FileChoice& choice);
 // bytes of their names and carry the files' modification times, so the same
 // files give the same archive, byte for byte. The archive is written whole or
 // not at all: an earlier file at archivePath stays as it was on failure. Throws
-// std::runtime_error naming the file and the reason.
-void CreateArchive(const QString& folder, const QString& archivePath);
+// std::runtime_error naming the file and the reason. progress, when given, is told
+// how far the packing is, in percent, on the calling thread.
+using ArchiveProgress = std::function<void(int percent)>;
+void CreateArchive(const QString& folder, const QString& archivePath, const ArchiveProgress& progress = {});
 
 } // namespace vantry::core

@@ -2,9 +2,10 @@
 // the watch on mounted volumes.
 #include "main_menu_form.h"
 
+#include "gui/common/file_list_sort_model.h"
 #include "gui/common/prompts.h"
+#include "gui/common/shell_browser.h"
 #include "gui/info/app_pictures.h"
-#include "gui/main/file_list_sort_model.h"
 #include "gui/packages/file_manager_form.h"
 
 #include "core/engine/process_info_path.h"
@@ -37,132 +38,60 @@ namespace vantry::gui {
 
 QString TMainMenuForm::ShownFolder() const
 {
-    return listModel_->rootPath();
+    return browser_->ShownFolder();
 }
 
 void TMainMenuForm::ShowFolder(const QString& folder)
 {
-    const QString path = QDir::cleanPath(folder);
-    if (path.isEmpty() || !QFileInfo(path).isDir())
-        return;
-    // The tree may not have loaded the folder yet, so the change is made here
-    // rather than left to the tree's selection signal.
-    const QModelIndex treeIndex = treeModel_->index(path);
-    {
-        const QSignalBlocker blocker(ShellTree->selectionModel());
-        ShellTree->setCurrentIndex(treeIndex);
-    }
-    ShellTree->scrollTo(treeIndex);
-    ShellTreeChange(path);
+    browser_->ShowFolder(folder);
 }
 
 void TMainMenuForm::SelectItem(const QString& name)
 {
-    const QModelIndex index = listSort_->IndexOf(ShownFolder() + QLatin1Char('/') + name);
-    LocalFileList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    browser_->SelectItem(name);
 }
 
 QString TMainMenuForm::SelectedItemPath() const
 {
-    const QItemSelectionModel* selection = LocalFileList->selectionModel();
-    const QModelIndex current = selection->currentIndex();
-    if (!current.isValid() || !selection->isSelected(current))
-        return {};
-    const QString path = listSort_->FilePath(current);
-    // An index left over from a folder shown before is not what the user sees.
-    if (QFileInfo(path).absolutePath() != QFileInfo(ShownFolder()).absoluteFilePath())
-        return {};
-    return path;
-}
-
-void TMainMenuForm::OpenListItem(const QModelIndex& index)
-{
-    const QString path = listSort_->FilePath(index);
-    if (QFileInfo(path).isDir())
-        ShowFolder(path);
-}
-
-void TMainMenuForm::ShellTreeChange(const QString& folder)
-{
-    if (folder.isEmpty())
-        return;
-    DirectoryLabel->setText(folder);
-    // A selection belongs to the folder it was made in: another folder starts
-    // with none, so no command acts on an item that is no longer shown.
-    LocalFileList->selectionModel()->clear();
-    const QModelIndex root = listSort_->mapFromSource(listModel_->setRootPath(folder));
-    LocalFileList->setRootIndex(root);
-    LocalFileReport->setRootIndex(root);
-    if (!HistoryProcess)
-        history_.AddFolder(folder);
-}
-
-void TMainMenuForm::KeepTreeOnShownFolder()
-{
-    const QString shown = DirectoryLabel->text();
-    const QModelIndex current = ShellTree->currentIndex();
-    if (shown.isEmpty() || (current.isValid() && treeModel_->filePath(current) == shown))
-        return;
-    if (!QFileInfo(shown).isDir()) {
-        // The shown folder itself is gone: follow the tree to where it moved.
-        if (current.isValid())
-            ShellTreeChange(treeModel_->filePath(current));
-        return;
-    }
-    const QSignalBlocker blocker(ShellTree->selectionModel());
-    ShellTree->setCurrentIndex(treeModel_->index(shown));
+    return browser_->SelectedItemPath();
 }
 
 void TMainMenuForm::ShellTreeMousePressed()
 {
-    HistoryProcess = false;
-}
-
-void TMainMenuForm::GoToFolderLikeBack(const QString& folder)
-{
-    if (!QFileInfo(folder).isDir() || !QDir::setCurrent(folder))
-        return;
-    ShowFolder(folder);
+    browser_->HistoryProcess = false;
 }
 
 void TMainMenuForm::BackActionExecute()
 {
-    HistoryProcess = true;
-    if (const std::optional<QString> folder = history_.MoveBack())
-        GoToFolderLikeBack(*folder);
+    browser_->Back();
 }
 
 void TMainMenuForm::ForwardActionExecute()
 {
-    HistoryProcess = true;
-    if (const std::optional<QString> folder = history_.MoveForward())
-        GoToFolderLikeBack(*folder);
+    browser_->Forward();
 }
 
 void TMainMenuForm::RefreshActionExecute()
 {
-    history_.Clear();
-    HistoryProcess = true;
-    GoToFolderLikeBack(QStringLiteral("/"));
+    browser_->Refresh();
 }
 
 void TMainMenuForm::DirectoryUpActionExecute()
 {
-    QDir folder(ShownFolder());
-    if (folder.cdUp())
-        ShowFolder(folder.absolutePath());
+    browser_->Up();
 }
 
 void TMainMenuForm::CreateNewFolderActionExecute()
 {
-    const QModelIndex parent = listModel_->index(ShownFolder());
+    QFileSystemModel* files = browser_->ListModel();
+    const QModelIndex parent = files->index(ShownFolder());
     QString name = QStringLiteral("New Folder");
     for (int n = 2; QFileInfo::exists(ShownFolder() + QLatin1Char('/') + name); ++n)
         name = QStringLiteral("New Folder (%1)").arg(n);
-    const QModelIndex created = listSort_->mapFromSource(listModel_->mkdir(parent, name));
+    const QModelIndex created = browser_->ListSort()->mapFromSource(files->mkdir(parent, name));
     if (!created.isValid())
         return;
-    QAbstractItemView* view = qobject_cast<QAbstractItemView*>(listStack_->currentWidget());
+    QAbstractItemView* view = browser_->CurrentListView();
     view->setCurrentIndex(created);
     view->edit(created);
 }
@@ -172,7 +101,7 @@ void TMainMenuForm::RenameSelectedActionExecute()
     if (parts_.state.SelectedType == QStringLiteral("Local Disk")
         || parts_.state.SelectedType == QStringLiteral("System Folder"))
         return;
-    QAbstractItemView* view = qobject_cast<QAbstractItemView*>(listStack_->currentWidget());
+    QAbstractItemView* view = browser_->CurrentListView();
     const QModelIndex current = view->currentIndex();
     if (current.isValid())
         view->edit(current.siblingAtColumn(0));
@@ -227,7 +156,7 @@ void TMainMenuForm::SearchFileActionExecute()
 {
     PageControl->setCurrentIndex(1);
     const QString pattern = SearchFileEdit->text().trimmed();
-    listModel_->setNameFilters(
+    browser_->SetNameFilters(
         { pattern.isEmpty() || pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern });
 }
 

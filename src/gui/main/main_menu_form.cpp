@@ -1,7 +1,7 @@
 #include "main_menu_form.h"
 
+#include "gui/common/shell_browser.h"
 #include "gui/info/app_pictures.h"
-#include "gui/main/file_list_sort_model.h"
 #include "gui/main/information_form.h"
 #include "gui/settings/indicator_lamp.h"
 #include "gui/settings/secret_field.h"
@@ -44,27 +44,6 @@ namespace vantry::gui {
 
 namespace {
 
-// Lets the main window learn of mouse presses in the folder tree.
-class PressWatcher : public QObject {
-public:
-    PressWatcher(QObject* parent, std::function<void()> pressed)
-        : QObject(parent)
-        , pressed_(std::move(pressed))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress)
-            pressed_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> pressed_;
-};
-
 QAction* MakeAction(
     QObject* parent, const QString& name, const QString& text, const QKeySequence& shortcut = {})
 {
@@ -80,7 +59,6 @@ QAction* MakeAction(
 TMainMenuForm::TMainMenuForm(MainWindowParts parts, QWidget* parent)
     : QMainWindow(parent)
     , parts_(parts)
-    , history_(parts.data)
 {
     setObjectName(QStringLiteral("MainMenuForm"));
     setWindowTitle(QStringLiteral("Vantry"));
@@ -187,8 +165,8 @@ void TMainMenuForm::BuildActions()
         this, QStringLiteral("SelectDigitalObjectAction"), QStringLiteral("Select digital object ..."));
 
     // Windows that are not part of this program yet.
-    for (QAction* later : { ReportAction, TextEditorAction, OutlookAction, CreatePackageAction,
-             HelpInformation, CheckForUpdates, ContactUs, AboutVantry })
+    for (QAction* later : { ReportAction, TextEditorAction, OutlookAction, HelpInformation, CheckForUpdates,
+             ContactUs, AboutVantry })
         later->setEnabled(false);
     StartProcessAction->setEnabled(false);
     CancelProcessAction->setEnabled(false);
@@ -198,6 +176,7 @@ void TMainMenuForm::BuildActions()
         ForwardAction, DirectoryUpAction });
 
     connect(CreateNewFolderAction, &QAction::triggered, this, &TMainMenuForm::CreateNewFolderActionExecute);
+    connect(CreatePackageAction, &QAction::triggered, this, &TMainMenuForm::CreatePackageActionExecute);
     connect(RenameSelectedAction, &QAction::triggered, this, &TMainMenuForm::RenameSelectedActionExecute);
     connect(PrepeaToSearchAction, &QAction::triggered, this, &TMainMenuForm::PrepeaToSearchActionExecute);
     connect(ReportAction, &QAction::triggered, this, &TMainMenuForm::ReportActionExecute);
@@ -221,10 +200,10 @@ void TMainMenuForm::BuildActions()
     connect(DirectoryUpAction, &QAction::triggered, this, &TMainMenuForm::DirectoryUpActionExecute);
     connect(SelectDigitalObjectAction, &QAction::triggered, this,
         &TMainMenuForm::SelectDigitalObjectActionExecute);
-    connect(ViewAsIcon, &QAction::triggered, this, [this] { SetFileListView(0); });
-    connect(ViewAsList, &QAction::triggered, this, [this] { SetFileListView(1); });
-    connect(ViewAsReport, &QAction::triggered, this, [this] { SetFileListView(2); });
-    connect(ViewAsSmallIcon, &QAction::triggered, this, [this] { SetFileListView(3); });
+    connect(ViewAsIcon, &QAction::triggered, this, [this] { browser_->SetView(0); });
+    connect(ViewAsList, &QAction::triggered, this, [this] { browser_->SetView(1); });
+    connect(ViewAsReport, &QAction::triggered, this, [this] { browser_->SetView(2); });
+    connect(ViewAsSmallIcon, &QAction::triggered, this, [this] { browser_->SetView(3); });
 }
 
 void TMainMenuForm::BuildMenus()
@@ -290,90 +269,15 @@ void TMainMenuForm::BuildControlPanel()
 void TMainMenuForm::BuildLayout()
 {
     // Navigation bar over the folder tree and the file list.
-    auto* navigation = new QToolBar(this);
-    navigation->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<QAction*, const char*> nav[] = { { DirectoryUpAction, "Directory Up" },
-        { BackAction, "Back ..." }, { ForwardAction, "Forward ..." }, { RefreshAction, "Refresh" } };
-    for (const auto& [action, hint] : nav) {
-        auto* proxy = new QAction(QString::fromUtf8(hint).remove(QStringLiteral(" ...")), navigation);
-        proxy->setToolTip(QString::fromUtf8(hint));
-        connect(proxy, &QAction::triggered, action, &QAction::trigger);
-        navigation->addAction(proxy);
-    }
-    DirectoryLabel = new QLabel(this);
-    DirectoryLabel->setObjectName(QStringLiteral("DirectoryLabel"));
-    DirectoryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    treeModel_ = new QFileSystemModel(this);
-    treeModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
-    treeModel_->setRootPath(QStringLiteral("/"));
-    // Before the view and its selection take the model: when rows go, the
-    // selection moves its current row first, and that move must be known as
-    // the model's doing.
-    connect(treeModel_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { treeRowsMoving_ = true; });
-    ShellTree = new QTreeView(this);
-    ShellTree->setObjectName(QStringLiteral("ShellTree"));
-    ShellTree->setModel(treeModel_);
-    for (int c = 1; c < treeModel_->columnCount(); ++c)
-        ShellTree->hideColumn(c);
-    ShellTree->header()->hide();
-    ShellTree->viewport()->installEventFilter(new PressWatcher(this, [this] { ShellTreeMousePressed(); }));
-    connect(ShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex& current) {
-            if (!treeRowsMoving_)
-                ShellTreeChange(treeModel_->filePath(current));
-        });
-    // The model drops and re-adds rows when the file system changes below a
-    // shown folder; the view then moves its current row to a neighbour. That
-    // move is not the user's choice and must not change the shown folder.
-    // The tree loads folders in the background: once the shown folder's
-    // ancestors are in, bring it into view.
-    connect(treeModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (!DirectoryLabel->text().startsWith(loaded))
-            return;
-        KeepTreeOnShownFolder();
-        ShellTree->scrollTo(ShellTree->currentIndex());
-    });
-    connect(treeModel_, &QAbstractItemModel::rowsRemoved, this, [this] {
-        treeRowsMoving_ = false;
-        KeepTreeOnShownFolder();
-    });
-
-    listModel_ = new QFileSystemModel(this);
-    listModel_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    listModel_->setNameFilterDisables(false);
-    listModel_->setNameFilters({ QStringLiteral("*") });
-    listModel_->setReadOnly(false);
-    LocalFileList = new QListView(this);
-    LocalFileList->setObjectName(QStringLiteral("LocalFileList"));
-    listSort_ = new FileListSortModel(listModel_, this);
-    LocalFileList->setModel(listSort_);
-    LocalFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LocalFileList->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    LocalFileReport = new QTreeView(this);
-    LocalFileReport->setObjectName(QStringLiteral("LocalFileReport"));
-    LocalFileReport->setModel(listSort_);
-    LocalFileReport->setSelectionModel(LocalFileList->selectionModel());
-    LocalFileReport->setRootIsDecorated(false);
-    LocalFileReport->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LocalFileReport->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    // One folder at a time: a folder opens on double-click instead of
-    // unfolding in place, so every item shown belongs to the shown folder.
-    LocalFileReport->setItemsExpandable(false);
-    LocalFileReport->setExpandsOnDoubleClick(false);
-    LocalFileReport->setSortingEnabled(true);
-    // Names A to Z with folders first, as the header's arrow shows.
-    LocalFileReport->sortByColumn(0, Qt::AscendingOrder);
-    listStack_ = new QStackedWidget(this);
-    listStack_->addWidget(LocalFileList);
-    listStack_->addWidget(LocalFileReport);
-    SetFileListView(2);
-    connect(LocalFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this] { LocalFileListSelectItem(); });
-    connect(LocalFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        [this] { LocalFileListSelectItem(); });
-    connect(LocalFileList, &QAbstractItemView::doubleClicked, this, &TMainMenuForm::OpenListItem);
-    connect(LocalFileReport, &QAbstractItemView::doubleClicked, this, &TMainMenuForm::OpenListItem);
+    QToolBar* navigation = ShellBrowser::NavigationBar(this,
+        { { DirectoryUpAction, "Directory Up" }, { BackAction, "Back ..." }, { ForwardAction, "Forward ..." },
+            { RefreshAction, "Refresh" } });
+    browser_ = new ShellBrowser(parts_.data, this);
+    ShellTree = browser_->Tree;
+    LocalFileList = browser_->List;
+    LocalFileReport = browser_->Report;
+    DirectoryLabel = browser_->DirectoryLabel;
+    connect(browser_, &ShellBrowser::SelectionChanged, this, [this] { LocalFileListSelectItem(); });
 
     auto* treeBox = new QGroupBox(QStringLiteral("Select folder"), this);
     (new QVBoxLayout(treeBox))->addWidget(ShellTree);
@@ -393,7 +297,7 @@ void TMainMenuForm::BuildLayout()
     connect(searchButton, &QPushButton::clicked, SearchFileAction, &QAction::trigger);
     connect(SearchFileEdit, &QLineEdit::returnPressed, SearchFileAction, &QAction::trigger);
     listLayout->addWidget(SearchPanel);
-    listLayout->addWidget(listStack_);
+    listLayout->addWidget(browser_->ListStack);
 
     auto* browser = new QSplitter(Qt::Horizontal, this);
     browser->addWidget(treeBox);
@@ -577,20 +481,6 @@ void TMainMenuForm::DebugLine(const QString& text)
     if (!parts_.state.DebugInfoOn)
         return;
     DebugMemo->appendPlainText(core::DebugLineText(QDateTime::currentDateTime(), text));
-}
-
-void TMainMenuForm::SetFileListView(int mode)
-{
-    if (mode == 2) {
-        listStack_->setCurrentWidget(LocalFileReport);
-        return;
-    }
-    listStack_->setCurrentWidget(LocalFileList);
-    LocalFileList->setViewMode(mode == 0 ? QListView::IconMode : QListView::ListMode);
-    LocalFileList->setIconSize(mode == 0 ? QSize(48, 48) : QSize(16, 16));
-    LocalFileList->setFlow(mode == 3 ? QListView::LeftToRight : QListView::TopToBottom);
-    LocalFileList->setWrapping(mode != 1);
-    LocalFileList->setResizeMode(QListView::Adjust);
 }
 
 } // namespace vantry::gui

@@ -2,7 +2,7 @@
 
 #include "core/engine/process_engine.h"
 #include "core/engine/process_state.h"
-#include "core/packages/file_manager_shared_history.h"
+#include "gui/main/window_parts.h"
 
 #include <QMainWindow>
 #include <QStorageInfo>
@@ -34,23 +34,13 @@ class TVantryData;
 
 namespace vantry::gui {
 
-class FileListSortModel;
+class ShellBrowser;
+class TPackageForm;
 class IndicatorLamp;
 class TInformationForm;
 class TLocalFile;
 class TStandardEncriptingForm;
 class TSystemSettingsForm;
-
-// The windows and modules the main window works with; all live for the run.
-struct MainWindowParts {
-    core::ProcessState& state;
-    core::TVantryData& data;
-    core::ProcessEngine& engine;
-    TSystemSettingsForm& settings;
-    TStandardEncriptingForm& standard;
-    TLocalFile& fileManager;
-    TInformationForm& information;
-};
 
 // The main window: a file browser with the process panels. The user arms a
 // direction, selects a file or a folder, and starts a process; the engine runs
@@ -91,6 +81,9 @@ public:
     void SaveProcessInfoActionExecute();
     void ClearInformationActionExecute();
     void ReportActionExecute();
+    // Opens the package window; it is made on first use and kept.
+    void CreatePackageActionExecute();
+    TPackageForm* PackageForm() const { return package_; }
     void SystemSettingsActionExecute();
     void StandardEncryptionSettingsActionExecute();
     void SelectDigitalObjectActionExecute();
@@ -101,7 +94,6 @@ public:
 
     // The main window's own fields.
     QString SelectedFile;
-    bool HistoryProcess = false;
     bool SortKey = true;
 
     // Controls other windows, the tests and the screenshots look at.
@@ -192,8 +184,6 @@ private:
     void CheckVolumes();
 
     void LocalFileListSelectItem();
-    void ShellTreeChange(const QString& folder);
-    void KeepTreeOnShownFolder();
     void RestoreAndRaise();
     void ArmDirection(bool encrypt);
     void OnSingleProcessEnded(std::uint16_t kind, bool ok);
@@ -204,25 +194,18 @@ private:
     void RestoreCursor();
     // Stops every piece of work in hand before the program ends.
     void ShutDownWork();
-    void OpenListItem(const QModelIndex& index);
     // The item selected in the shown folder; empty when none is.
     QString SelectedItemPath() const;
     void SetCounters(int lockNo, int unlockNo);
-    void SetFileListView(int mode);
-    void GoToFolderLikeBack(const QString& folder);
     QString ResultFolder(std::uint16_t kind) const;
     bool AskYesCancel(const QString& text);
 
     MainWindowParts parts_;
-    core::SharedFolderHistory history_;
-    QFileSystemModel* treeModel_ = nullptr;
-    QFileSystemModel* listModel_ = nullptr;
-    FileListSortModel* listSort_ = nullptr;
-    QStackedWidget* listStack_ = nullptr;
+    ShellBrowser* browser_ = nullptr;
+    TPackageForm* package_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer* volumeTimer_ = nullptr;
     QList<QStorageInfo> volumes_;
-    bool treeRowsMoving_ = false;
     bool shuttingDown_ = false;
 };
 

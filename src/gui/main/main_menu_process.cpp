@@ -3,9 +3,10 @@
 #include "main_menu_form.h"
 
 #include "gui/common/prompts.h"
-#include "gui/main/file_list_sort_model.h"
+#include "gui/common/shell_browser.h"
 #include "gui/main/information_form.h"
 #include "gui/packages/file_manager_form.h"
+#include "gui/packages/package_form.h"
 #include "gui/settings/indicator_lamp.h"
 #include "gui/settings/system_settings_form.h"
 #include "gui/standard/standard_encripting_form.h"
@@ -85,6 +86,7 @@ void TMainMenuForm::ConnectEngine()
             DebugMemo->appendPlainText(QString());
     });
     connect(&engine, &core::ProcessEngine::Progress, CryptoProgressBar, &QProgressBar::setValue);
+    connect(&engine, &core::ProcessEngine::RunProgress, CryptoProgressBar, &QProgressBar::setValue);
     connect(&engine, &core::ProcessEngine::CountersChanged, this, &TMainMenuForm::SetCounters);
     connect(&engine, &core::ProcessEngine::ProcessFailed, this,
         [](const QString& message) { Prompts().Ask(core::PromptKind::Error, message, core::Ok); });
@@ -209,7 +211,7 @@ void TMainMenuForm::LocalFileListSelectItem()
     const QItemSelectionModel* selection = LocalFileList->selectionModel();
     const QModelIndex current = selection->currentIndex();
     if (current.isValid() && selection->isSelected(current)) {
-        const QString path = listSort_->FilePath(current);
+        const QString path = browser_->FilePath(current);
         const QFileInfo item(path);
         SelectedFile = item.fileName();
         state.SelectedType = core::ShellTypeName(path);
@@ -429,6 +431,9 @@ void TMainMenuForm::OnSingleProcessEnded(std::uint16_t kind, bool ok)
 
 void TMainMenuForm::OnFolderRunEnded(const core::FolderRunReport& report)
 {
+    // A package run is the package window's to show.
+    if (report.origin != core::RunOrigin::Folder)
+        return;
     ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
     CryptoProgressBar->setValue(0);
     if (core::IsDecryptingKind(report.kind))
@@ -461,6 +466,23 @@ void TMainMenuForm::OnFolderRunEnded(const core::FolderRunReport& report)
     }
     if (!parts_.settings.Settings().UseControlString())
         PasswordEdit->clear();
+}
+
+void TMainMenuForm::CreatePackageActionExecute()
+{
+    if (shuttingDown_)
+        return;
+    if (IsBusy()) {
+        Prompts().Ask(core::PromptKind::Warning,
+            core::ProcessEngine::MessageFor(core::ProcessEngine::StartOutcome::Busy, parts_.state), core::Ok);
+        return;
+    }
+    RestoreAndRaise();
+    if (package_ == nullptr)
+        package_ = new TPackageForm(parts_, this);
+    package_->Execute();
+    // The package window chose the standard cipher: the panels follow it.
+    InitProcess();
 }
 
 void TMainMenuForm::SystemSettingsActionExecute()

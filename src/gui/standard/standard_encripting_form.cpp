@@ -353,6 +353,7 @@ void TStandardEncriptingForm::ApplyButtonClick()
 {
     if (!PasswordConfirmed())
         return;
+    passwordApplied_ = true;
     emit StandardPasswordEnabled();
     if (!SaveEncryptionSettingsActionExecute())
         return;

@@ -32,6 +32,8 @@ public:
     core::StandardCipherSettings& Settings() { return *settings_; }
     const QString& SelectedCipher() const { return settings_->SelectedCipher(); }
     const QString& SelectedHash() const { return settings_->SelectedHash(); }
+    // Apply has confirmed a password since the program started.
+    bool StandardPasswordConfirmed() const { return passwordApplied_; }
 
     // Shows the window modally; true when it was closed with Apply.
     bool Execute();
@@ -122,6 +124,8 @@ private:
     QString ChooseFile(std::uint16_t purpose);
     TLocalFile& FileManager();
     bool RunRoutine(bool encrypt);
+
+    bool passwordApplied_ = false;
 
     std::unique_ptr<core::StandardCipherSettings> settings_;
     TLocalFile* fileManager_ = nullptr;

@@ -382,17 +382,40 @@ TEST_F(Engine, PackageRowsLandSideBySideAndFailuresAreCounted)
     QSignalSpy ended(&engine, &ProcessEngine::FolderRunEnded);
     engine.StartFolderRun(
         { { a, QString() }, { dir.filePath(QStringLiteral("vanished.txt")), QString() }, { b, QString() } },
-        [] { return QString(); });
+        [] { return QString(); }, RunOrigin::Package);
     engine.WaitForIdle();
     ASSERT_EQ(ended.count(), 1);
     const auto report = ended.at(0).at(0).value<FolderRunReport>();
+    EXPECT_EQ(report.origin, RunOrigin::Package);
     EXPECT_EQ(report.failed, 1);
     EXPECT_EQ(report.resultText,
         QStringLiteral("Selected files are ready for use.\n\r1 of 3 files could not be processed."));
     EXPECT_TRUE(QFile::exists(state.DecryptedFolder + QStringLiteral("a.txt")));
     EXPECT_TRUE(QFile::exists(state.DecryptedFolder + QStringLiteral("b.txt")));
     EXPECT_FALSE(rowsCleared);
-    EXPECT_TRUE(state.FolderRun);
+    // The run is over: a single file started next ends with the window's updates.
+    EXPECT_FALSE(state.FolderRun);
+}
+
+TEST_F(Engine, APackageEndingWithAFolderFileKeepsItsRowsAndNamesTheFolder)
+{
+    state.CurrentPassword = QStringLiteral("pw");
+    const QString a = Write(QStringLiteral("single.txt"), "A");
+    const QString b = Write(QStringLiteral("Data/Sub/b.txt"), "B");
+    state.ProcessKind = kPasswordEncrypt;
+    state.FolderRun = true;
+    QSignalSpy ended(&engine, &ProcessEngine::FolderRunEnded);
+    engine.StartFolderRun(
+        { { a, QString() }, { b, kFileInFolderNote } },
+        [this] { return dir.filePath(QStringLiteral("Data")); }, RunOrigin::Package);
+    engine.WaitForIdle();
+    ASSERT_EQ(ended.count(), 1);
+    const auto report = ended.at(0).at(0).value<FolderRunReport>();
+    EXPECT_EQ(report.resultText, QStringLiteral("The selected folder were encrypted."));
+    EXPECT_TRUE(QFile::exists(state.EncryptedFolder + QStringLiteral("single.txt")));
+    EXPECT_TRUE(QFile::exists(state.EncryptedFolder + QStringLiteral("Sub/b.txt")));
+    EXPECT_FALSE(rowsCleared);
+    EXPECT_FALSE(state.FolderRun);
 }
 
 TEST_F(Engine, StopDuringTheSecondOfFiveFilesFinishesItAndEndsTheRun)

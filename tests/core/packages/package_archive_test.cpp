@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "support/small_file_system.h"
@@ -175,6 +177,19 @@ TEST_F(PackageArchive, AnArchiveBelowTheFolderLeavesItselfAndItsTemporaryFilesOu
     EXPECT_EQ(Names(ReadArchive(folder + QStringLiteral("/sub/archive.zip"))), expected);
 }
 
+TEST_F(PackageArchive, ProgressRisesToTheWholeAndNeverFalls)
+{
+    const QString folder = Path(QStringLiteral("src"));
+    FillFolder(folder);
+    std::vector<int> told;
+    CreateArchive(
+        folder, Path(QStringLiteral("progress.zip")), [&told](int percent) { told.push_back(percent); });
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GE(told.front(), 0);
+    EXPECT_EQ(told.back(), 100);
+}
+
 TEST_F(PackageArchive, AnEmptyFolderGivesAValidEmptyArchive)
 {
     const QString folder = Path(QStringLiteral("src"));
@@ -306,3 +321,40 @@ TEST(ArchivePath, FollowsTheChoice)
 }
 
 } // namespace
+
+// More entries than the classic end record can count: the archive needs its
+// 64-bit records, and a reader nobody here wrote lists every entry.
+TEST(PackageArchiveZip64, SeventyThousandFilesAreListedByUnzip)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("many"));
+    constexpr int kFiles = 70000;
+    for (int f = 0; f < kFiles; ++f) {
+        const QString sub = folder + QStringLiteral("/d%1").arg(f / 1000);
+        if (f % 1000 == 0) {
+            ASSERT_TRUE(QDir().mkpath(sub));
+        }
+        QFile file(sub + QStringLiteral("/f%1").arg(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(f));
+    }
+    const QString archive = dir.filePath(QStringLiteral("many.zip"));
+    CreateArchive(folder, archive);
+
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-l"), archive });
+    ASSERT_TRUE(unzip.waitForFinished(120000));
+    ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = unzip.readAllStandardOutput().trimmed().split('\n');
+    // The summary line: total bytes, then the number of files.
+    const QList<QByteArray> summary = lines.last().simplified().split(' ');
+    ASSERT_GE(summary.size(), 2);
+    EXPECT_EQ(summary.at(1).toInt(), kFiles);
+    const std::vector<Entry> entries = ReadArchive(archive);
+    ASSERT_EQ(entries.size(), std::size_t(kFiles));
+    // Sorted by name bytes, the last entry is d9/f9999.
+    EXPECT_EQ(entries.back().name, "d9/f9999");
+    EXPECT_EQ(entries.back().bytes, QByteArray("9999"));
+}
