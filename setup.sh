@@ -20,7 +20,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libsqlite3-dev libzip-dev
   libgmime-3.0-dev libcurl4-openssl-dev libqscintilla2-qt6-dev
   # real mail servers on loopback for the mail tests, and a standard client to talk to them
-  postfix dovecot-core dovecot-pop3d swaks openssl
+  postfix dovecot-core dovecot-pop3d openssl python3
   # readers of the report's exports: PDF text, a browser, an office suite; archive tools
   poppler-utils chromium libreoffice-writer-nogui zip unzip
   # tests and benchmarks: test framework, benchmark library, oracles and peers

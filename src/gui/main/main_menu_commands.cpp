@@ -6,7 +6,9 @@
 #include "gui/common/prompts.h"
 #include "gui/common/shell_browser.h"
 #include "gui/info/app_pictures.h"
+#include "gui/editors/text_editor_form.h"
 #include "gui/packages/file_manager_form.h"
+#include "gui/report/report_form.h"
 
 #include "core/engine/process_info_path.h"
 #include "core/packages/file_manager_item_type.h"
@@ -206,8 +208,23 @@ void TMainMenuForm::ClearInformationActionExecute()
 
 void TMainMenuForm::ReportActionExecute()
 {
-    if (parts_.data.RowCount(core::RecordTable::ProcessDataSet) == 0)
+    if (parts_.data.RowCount(core::RecordTable::ProcessDataSet) == 0) {
         Prompts().Ask(core::PromptKind::Warning, QStringLiteral("No process information."), core::Ok);
+        return;
+    }
+    if (report_ == nullptr)
+        report_ = new TReportForm(parts_.data, parts_.fileManager, parts_.state, this);
+    report_->ReportKey = 1;
+    report_->Execute();
+}
+
+void TMainMenuForm::TextEditorActionExecute()
+{
+    RestoreAndRaise();
+    if (editor_ == nullptr)
+        editor_ = new TTextEditorForm(
+            parts_.state, parts_.engine, parts_.standard.Settings(), parts_.fileManager, this);
+    editor_->Execute();
 }
 
 void TMainMenuForm::ToggleDebugInformation()

@@ -165,7 +165,7 @@ void TMainMenuForm::BuildActions()
         this, QStringLiteral("SelectDigitalObjectAction"), QStringLiteral("Select digital object ..."));
 
     // Windows that are not part of this program yet.
-    for (QAction* later : { ReportAction, TextEditorAction, OutlookAction, HelpInformation, CheckForUpdates,
+    for (QAction* later : { OutlookAction, HelpInformation, CheckForUpdates,
              ContactUs, AboutVantry })
         later->setEnabled(false);
     StartProcessAction->setEnabled(false);
@@ -177,6 +177,7 @@ void TMainMenuForm::BuildActions()
 
     connect(CreateNewFolderAction, &QAction::triggered, this, &TMainMenuForm::CreateNewFolderActionExecute);
     connect(CreatePackageAction, &QAction::triggered, this, &TMainMenuForm::CreatePackageActionExecute);
+    connect(TextEditorAction, &QAction::triggered, this, &TMainMenuForm::TextEditorActionExecute);
     connect(RenameSelectedAction, &QAction::triggered, this, &TMainMenuForm::RenameSelectedActionExecute);
     connect(PrepeaToSearchAction, &QAction::triggered, this, &TMainMenuForm::PrepeaToSearchActionExecute);
     connect(ReportAction, &QAction::triggered, this, &TMainMenuForm::ReportActionExecute);

@@ -36,6 +36,8 @@ namespace vantry::gui {
 
 class ShellBrowser;
 class TPackageForm;
+class TReportForm;
+class TTextEditorForm;
 class IndicatorLamp;
 class TInformationForm;
 class TLocalFile;
@@ -83,6 +85,8 @@ public:
     void ReportActionExecute();
     // Opens the package window; it is made on first use and kept.
     void CreatePackageActionExecute();
+    // Open the report preview and the text editor; each is made on first use and kept.
+    void TextEditorActionExecute();
     TPackageForm* PackageForm() const { return package_; }
     void SystemSettingsActionExecute();
     void StandardEncryptionSettingsActionExecute();
@@ -203,6 +207,8 @@ private:
     MainWindowParts parts_;
     ShellBrowser* browser_ = nullptr;
     TPackageForm* package_ = nullptr;
+    TReportForm* report_ = nullptr;
+    TTextEditorForm* editor_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer* volumeTimer_ = nullptr;
     QList<QStorageInfo> volumes_;

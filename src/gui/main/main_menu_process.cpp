@@ -4,6 +4,7 @@
 
 #include "gui/common/prompts.h"
 #include "gui/common/shell_browser.h"
+#include "gui/editors/text_editor_form.h"
 #include "gui/main/information_form.h"
 #include "gui/packages/file_manager_form.h"
 #include "gui/packages/package_form.h"
@@ -53,6 +54,9 @@ void TMainMenuForm::ConnectEngine()
     hooks.hashName = [&standard] { return standard.HashText(); };
     hooks.standardEncrypt = [&standard] { return standard.ProtectJob(); };
     hooks.standardDecrypt = [&standard] { return standard.UnprotectJob(); };
+    // The text editor's cipher step, while the editor exists.
+    hooks.editorCipherStep
+        = [this] { return editor_ != nullptr ? editor_->Functions().CipherStepJob() : core::WorkerJob(); };
     hooks.addProcessRecord = [this](const core::ProcessState& s) {
         // The texts of the record come from the cipher settings of the moment.
         class Sources final : public core::ProcessRecordSources {
