@@ -26,7 +26,7 @@ PACKAGES=(
   # tests and benchmarks: test framework, benchmark library, oracles and peers
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev libbotan-2-dev
   # running windows without a screen, fonts, file type names
-  xvfb xauth fonts-dejavu-core shared-mime-info
+  xvfb xauth fonts-dejavu-core shared-mime-info desktop-file-utils
   # fuzz targets: clang, its libFuzzer and sanitizer run time, the symbolizer for reports
   clang libclang-rt-14-dev llvm
 )

@@ -1,4 +1,5 @@
 #include "gui/info/app_pictures.h"
+#include "gui/info/open_with.h"
 #include "gui/info/splash_form.h"
 #include "gui/main/information_form.h"
 #include "gui/main/main_menu_form.h"
@@ -12,6 +13,7 @@
 #include "core/records/vantry_data.h"
 
 #include <QApplication>
+#include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
@@ -43,6 +45,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantry"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantry"));
+    QApplication::setApplicationVersion(QStringLiteral(VANTRY_VERSION));
     QApplication::setWindowIcon(gui::ApplicationIcon());
 
     auto* splash = new gui::TSplashForm;
@@ -70,6 +73,18 @@ int main(int argc, char* argv[])
     mainForm.FirstShow();
     splash->close();
     splash->deleteLater();
+
+    // "Open with Vantry": the file the desktop hands over, ready to be encrypted.
+    if (const auto request = gui::OpenRequestFromArguments(QApplication::arguments().mid(1)))
+        gui::OpenWithVantry(mainForm, *request);
+
+    // Installation checks start the program and need to know its window came up.
+    if (qEnvironmentVariableIsSet("VANTRY_EXIT_AFTER_SHOW")) {
+        QTimer::singleShot(0, &mainForm, [&mainForm] {
+            QTextStream(stdout) << "shown: " << mainForm.windowTitle() << '\n';
+            QApplication::exit(mainForm.isVisible() ? 0 : 1);
+        });
+    }
 
     const int result = QApplication::exec();
     // However the program ends, no work may go on behind the windows' backs.

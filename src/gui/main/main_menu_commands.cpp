@@ -9,6 +9,7 @@
 #include "gui/editors/text_editor_form.h"
 #include "gui/packages/file_manager_form.h"
 #include "gui/report/report_form.h"
+#include "gui/standard/standard_encripting_form.h"
 
 #include "core/engine/process_info_path.h"
 #include "core/packages/file_manager_item_type.h"

@@ -1,0 +1,24 @@
+#include "welcome_flag.h"
+
+#include "core/util/ini_file.h"
+
+namespace vantry::core {
+
+namespace {
+const QString kSection = QStringLiteral("Welcome");
+const QString kKey = QStringLiteral("Shown");
+} // namespace
+
+bool WelcomeShown(const QString& settingsPath)
+{
+    return IniFile(settingsPath).ReadBool(kSection, kKey, false);
+}
+
+void MarkWelcomeShown(const QString& settingsPath)
+{
+    IniFile ini(settingsPath);
+    ini.WriteBool(kSection, kKey, true);
+    ini.Save();
+}
+
+} // namespace vantry::core
