@@ -5,8 +5,8 @@
 #include "gui/common/file_list_sort_model.h"
 #include "gui/common/prompts.h"
 #include "gui/common/shell_browser.h"
-#include "gui/info/app_pictures.h"
 #include "gui/editors/text_editor_form.h"
+#include "gui/info/app_pictures.h"
 #include "gui/packages/file_manager_form.h"
 #include "gui/report/report_form.h"
 #include "gui/standard/standard_encripting_form.h"
@@ -213,8 +213,10 @@ void TMainMenuForm::ReportActionExecute()
         Prompts().Ask(core::PromptKind::Warning, QStringLiteral("No process information."), core::Ok);
         return;
     }
-    if (report_ == nullptr)
+    if (report_ == nullptr) {
         report_ = new TReportForm(parts_.data, parts_.fileManager, parts_.state, this);
+        report_->AddHelpActions({ HelpInformation, CheckForUpdates, ContactUs, AboutVantry });
+    }
     report_->ReportKey = 1;
     report_->Execute();
 }
@@ -222,9 +224,11 @@ void TMainMenuForm::ReportActionExecute()
 void TMainMenuForm::TextEditorActionExecute()
 {
     RestoreAndRaise();
-    if (editor_ == nullptr)
+    if (editor_ == nullptr) {
         editor_ = new TTextEditorForm(
             parts_.state, parts_.engine, parts_.standard.Settings(), parts_.fileManager, this);
+        editor_->HelpMenu->addActions({ HelpInformation, CheckForUpdates, ContactUs, AboutVantry });
+    }
     editor_->Execute();
 }
 

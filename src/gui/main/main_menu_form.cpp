@@ -1,13 +1,19 @@
 #include "main_menu_form.h"
 
 #include "gui/common/shell_browser.h"
+#include "gui/info/about_form.h"
 #include "gui/info/app_pictures.h"
+#include "gui/info/contact_form.h"
+#include "gui/info/help_form.h"
+#include "gui/info/update_form.h"
 #include "gui/main/information_form.h"
 #include "gui/settings/indicator_lamp.h"
 #include "gui/settings/secret_field.h"
+#include "gui/settings/system_settings_form.h"
 #include "gui/standard/standard_encripting_form.h"
 
 #include "core/engine/debug_line.h"
+#include "core/info/update_check.h"
 #include "core/records/record_table_model.h"
 #include "core/records/vantry_data.h"
 #include "core/util/program_data.h"
@@ -16,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QFormLayout>
@@ -38,6 +45,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vantry::gui {
@@ -165,9 +173,8 @@ void TMainMenuForm::BuildActions()
         this, QStringLiteral("SelectDigitalObjectAction"), QStringLiteral("Select digital object ..."));
 
     // Windows that are not part of this program yet.
-    for (QAction* later : { OutlookAction, HelpInformation, CheckForUpdates,
-             ContactUs, AboutVantry })
-        later->setEnabled(false);
+    // The mail window is not part of this program yet.
+    OutlookAction->setEnabled(false);
     StartProcessAction->setEnabled(false);
     CancelProcessAction->setEnabled(false);
 
@@ -178,6 +185,13 @@ void TMainMenuForm::BuildActions()
     connect(CreateNewFolderAction, &QAction::triggered, this, &TMainMenuForm::CreateNewFolderActionExecute);
     connect(CreatePackageAction, &QAction::triggered, this, &TMainMenuForm::CreatePackageActionExecute);
     connect(TextEditorAction, &QAction::triggered, this, &TMainMenuForm::TextEditorActionExecute);
+    connect(HelpInformation, &QAction::triggered, this, [this] { THelpForm(this).Execute(); });
+    connect(CheckForUpdates, &QAction::triggered, this, [this] {
+        if (TUpdateForm(this).Execute(parts_.settings.Settings().SettingsFilePath()))
+            QDesktopServices::openUrl(QUrl(core::DownloadPageAddress()));
+    });
+    connect(ContactUs, &QAction::triggered, this, [this] { TContactForm(this).Execute(); });
+    connect(AboutVantry, &QAction::triggered, this, [this] { TAboutForm(this).Execute(); });
     connect(RenameSelectedAction, &QAction::triggered, this, &TMainMenuForm::RenameSelectedActionExecute);
     connect(PrepeaToSearchAction, &QAction::triggered, this, &TMainMenuForm::PrepeaToSearchActionExecute);
     connect(ReportAction, &QAction::triggered, this, &TMainMenuForm::ReportActionExecute);

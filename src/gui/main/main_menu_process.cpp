@@ -482,8 +482,10 @@ void TMainMenuForm::CreatePackageActionExecute()
         return;
     }
     RestoreAndRaise();
-    if (package_ == nullptr)
+    if (package_ == nullptr) {
         package_ = new TPackageForm(parts_, this);
+        package_->AddHelpActions({ HelpInformation, CheckForUpdates, ContactUs, AboutVantry });
+    }
     package_->Execute();
     // The package window chose the standard cipher: the panels follow it.
     InitProcess();

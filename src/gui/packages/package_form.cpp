@@ -189,6 +189,12 @@ void TPackageForm::BuildMenus(QLayout* into)
     view->addSeparator();
     view->addAction(DebugInformationSwitch);
     into->setMenuBar(bar);
+    menuBar_ = bar;
+}
+
+void TPackageForm::AddHelpActions(const QList<QAction*>& actions)
+{
+    menuBar_->addMenu(QStringLiteral("Help"))->addActions(actions);
 }
 
 void TPackageForm::BuildLayout()

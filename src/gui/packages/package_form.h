@@ -10,6 +10,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -47,6 +48,8 @@ public:
     void AddSelectedToPackage();
     void AddToPackage(const QString& path);
     bool RunActive() const { return ownRun_; }
+    // The main window's help commands, under this window's Help menu.
+    void AddHelpActions(const QList<QAction*>& actions);
 
     // Commands.
     void CreatePackageActionExecute();
@@ -146,6 +149,7 @@ private:
     // The run in hand is this window's: the engine's lines and progress are shown here.
     bool ownRun_ = false;
     bool shown_ = false;
+    QMenuBar* menuBar_ = nullptr;
     // The kind Ready chose; Start runs it again after a stop.
     std::uint16_t armedKind_ = 0;
 };
