@@ -6,10 +6,13 @@
 #include "gui/style/dark_style.h"
 #include "support/screenshots.h"
 
+#include "core/mail/mail_server_settings.h"
 #include "core/util/ini_file.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,8 +20,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -308,19 +313,78 @@ private slots:
         QCOMPARE(state.DecryptedFolder, before);
     }
 
-    void MailTestWithoutTransportSaysSo()
+    void MailTestAgainstAClosedPortFails()
     {
         TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        form.DefaultFolders();
+        core::MailServerSettings servers;
+        servers.SMTPServer = QStringLiteral("127.0.0.1");
+        servers.SMTPPort = ClosedPort();
+        SaveServers(form, servers);
         QTest::keyClicks(form.MailAddressEdit, QStringLiteral("me@outlook.com"));
         QTest::keyClicks(form.MailPasswordEdit, QStringLiteral("pw"));
-        QCOMPARE(form.Settings().MailAddressEdit(), QStringLiteral("me@outlook.com"));
-        QCOMPARE(form.Settings().MailPasswordEdit(), QStringLiteral("pw"));
-        form.TestMailAction->trigger();
-        QCOMPARE(prompter.asked, QStringList { QStringLiteral("Mail is not available yet.") });
 
-        form.Settings().SetMailAccountCheck([](const QString&, const QString&) { return true; });
+        QSignalSpy finished(&form, &TSystemSettingsForm::MailTestFinished);
         form.TestMailAction->trigger();
-        QCOMPARE(form.MailTestIndicator->CurrentLook(), gui::IndicatorLamp::Look::Ready);
+        // The window stays free while the test runs, its lamp lit.
+        QVERIFY(form.MailTestRunning());
+        QCOMPARE(form.MailTestIndicator->CurrentLook(), gui::IndicatorLamp::Look::Lit);
+        QVERIFY(!form.TestMailAction->isEnabled());
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(prompter.asked, QStringList { kNoConnection });
+        QCOMPARE(form.MailTestIndicator->CurrentLook(), gui::IndicatorLamp::Look::Off);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(form.TestMailAction->isEnabled());
+        QVERIFY(!form.MailTestRunning());
+    }
+
+    void MailTestWithTheRealServer_data()
+    {
+        QTest::addColumn<bool>("rightPassword");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("refused log-in") << false;
+    }
+
+    void MailTestWithTheRealServer()
+    {
+        QFETCH(bool, rightPassword);
+        const QMap<QString, QString> servers = MailServerFacts();
+        if (!servers.contains(QStringLiteral("smtp_port")))
+            QSKIP("needs the loopback mail servers (run under CTest)");
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        form.DefaultFolders();
+        core::MailServerSettings settings;
+        settings.SMTPServer = QStringLiteral("127.0.0.1");
+        settings.SMTPPort = static_cast<quint16>(servers.value(QStringLiteral("smtp_port")).toUInt());
+        settings.ExtraCAFile = servers.value(QStringLiteral("ca_file"));
+        SaveServers(form, settings);
+        const QString user = servers.value(QStringLiteral("user1"));
+        const QString inbox
+            = servers.value(QStringLiteral("maildir_root")) + QStringLiteral("/user1/Maildir/new");
+        const qsizetype before = QDir(inbox).entryList(QDir::Files).size();
+        QTest::keyClicks(form.MailAddressEdit, user);
+        QTest::keyClicks(form.MailPasswordEdit,
+            rightPassword ? servers.value(QStringLiteral("password1")) : QStringLiteral("wrong password"));
+
+        QSignalSpy finished(&form, &TSystemSettingsForm::MailTestFinished);
+        form.TestMailAction->trigger();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.at(0).at(0).toBool(), rightPassword);
+        if (rightPassword) {
+            QCOMPARE(prompter.asked,
+                QStringList {
+                    QStringLiteral("The entered settings are correct.\n\rYou can use your \u0435-mail.") });
+            QCOMPARE(form.MailTestIndicator->CurrentLook(), gui::IndicatorLamp::Look::Ready);
+            // The system message reached the account's own mailbox.
+            QTRY_COMPARE_WITH_TIMEOUT(QDir(inbox).entryList(QDir::Files).size(), before + 1, 30000);
+        } else {
+            QCOMPARE(prompter.asked, QStringList { kNoConnection });
+            QCOMPARE(form.MailTestIndicator->CurrentLook(), gui::IndicatorLamp::Look::Off);
+            QCOMPARE(QDir(inbox).entryList(QDir::Files).size(), before);
+        }
     }
 
     void Screenshots()
@@ -342,6 +406,42 @@ private slots:
 
 private:
     QString Base() const { return tempDir->path(); }
+
+    static inline const QString kNoConnection
+        = QStringLiteral("You have no connection to the mail server.\n\rCheck password or system settings.");
+
+    static void SaveServers(TSystemSettingsForm& form, const core::MailServerSettings& servers)
+    {
+        const QString path = form.Settings().SettingsFilePath();
+        QDir().mkpath(QFileInfo(path).path());
+        core::SaveMailServerSettings(path, servers);
+    }
+
+    // A loopback port nothing listens on.
+    static quint16 ClosedPort()
+    {
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost))
+            return 0;
+        const quint16 port = server.serverPort();
+        server.close();
+        return port;
+    }
+
+    // The facts of the loopback mail servers the test fixture started.
+    static QMap<QString, QString> MailServerFacts()
+    {
+        QMap<QString, QString> facts;
+        QFile env(qEnvironmentVariable("VANTRY_MAIL_SERVERS") + QStringLiteral("/servers.env"));
+        if (!env.open(QIODevice::ReadOnly))
+            return facts;
+        for (const QByteArray& line : env.readAll().split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0)
+                facts.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+        }
+        return facts;
+    }
 
     std::unique_ptr<QTemporaryDir> tempDir;
 

@@ -1,16 +1,25 @@
 #include "gui/common/prompts.h"
 #include "gui/editors/text_edit_form.h"
+#include "gui/mail/service_mail.h"
 #include "gui/packages/file_manager_form.h"
+#include "gui/settings/indicator_lamp.h"
+
+#include "core/mail/mail_server_settings.h"
+#include "core/mail/mime_message.h"
 #include "support/screenshots.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -53,10 +62,13 @@ private slots:
         fileManager = std::make_unique<gui::TLocalFile>(nullptr, nullptr, state);
         form = std::make_unique<TTextEditForm>(*fileManager);
         shownPurposes.clear();
+        prompter = core::ScriptedPrompter();
+        gui::SetPrompter(&prompter);
     }
 
     void cleanup()
     {
+        gui::SetPrompter(nullptr);
         form.reset();
         fileManager.reset();
     }
@@ -77,7 +89,9 @@ private slots:
         for (QWidget* panel : { form->PasswordPanel, form->MailSettingsPanel, form->SendMailPanel,
                  form->SearchPanel, form->ReplacePanel })
             QVERIFY(panel->isHidden());
-        QVERIFY(!form->EMailAction->isEnabled());
+        QVERIFY(form->EMailAction->isEnabled());
+        QCOMPARE(form->ReadyIndicator->CurrentLook(), gui::IndicatorLamp::Look::Off);
+        QCOMPARE(form->ProcessIndicator->CurrentLook(), gui::IndicatorLamp::Look::Off);
 
         // The View items show and hide their parts.
         const std::pair<QAction*, QWidget*> parts[] = { { form->ControlPanelItem, form->ControlPanel },
@@ -305,6 +319,129 @@ private slots:
         QCOMPARE(form->Editor->toPlainText(), QStringLiteral("just {text}\\ here\n"));
     }
 
+    void AccountCheckAgainstAClosedPortFails()
+    {
+        QTemporaryDir dir;
+        core::ServiceMailSettings service;
+        service.ServiceAddress = QStringLiteral("debug@vantry.test");
+        service.ServiceSMTPServer = QStringLiteral("127.0.0.1");
+        service.ServiceSMTPPort = ClosedPort();
+        const QString settings = dir.filePath(QStringLiteral("Vantry.ini"));
+        core::SaveServiceMailSettings(settings, service);
+        form->MailSettingsFile = [settings] { return settings; };
+
+        form->EMailAction->trigger();
+        QVERIFY(!form->PasswordPanel->isHidden());
+        QCOMPARE(form->ReadyIndicator->CurrentLook(), gui::IndicatorLamp::Look::Lit);
+        QTest::keyClicks(form->PasswordEdit, QStringLiteral("secret"));
+        QSignalSpy checked(form->ServiceMail, &gui::ServiceMailSender::CheckFinished);
+        QTest::keyClick(form->PasswordEdit, Qt::Key_Return);
+        QVERIFY(form->ServiceMail->IsRunning());
+        QVERIFY(checked.wait(60000));
+        QCOMPARE(prompter.asked, QStringList { kNoConnection });
+        QCOMPARE(form->ReadyIndicator->CurrentLook(), gui::IndicatorLamp::Look::Off);
+        QVERIFY(form->PasswordPanel->isHidden());
+        QVERIFY(form->MailSettingsPanel->isHidden());
+        QVERIFY(form->PasswordEdit->text().isEmpty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void SendsThroughTheServiceAccount()
+    {
+        const QMap<QString, QString> servers = MailServerFacts();
+        if (!servers.contains(QStringLiteral("smtp_port")))
+            QSKIP("needs the loopback mail servers (run under CTest)");
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("Vantry.ini"));
+        core::ServiceMailSettings service;
+        service.ServiceAddress = servers.value(QStringLiteral("user1"));
+        service.ServiceSMTPServer = QStringLiteral("127.0.0.1");
+        service.ServiceSMTPPort = static_cast<quint16>(servers.value(QStringLiteral("smtp_port")).toUInt());
+        core::SaveServiceMailSettings(settings, service);
+        core::MailServerSettings trust;
+        trust.ExtraCAFile = servers.value(QStringLiteral("ca_file"));
+        core::SaveMailServerSettings(settings, trust);
+        const QByteArray settingsBefore = ReadFile(settings);
+        form->MailSettingsFile = [settings] { return settings; };
+        const QString password = servers.value(QStringLiteral("password1"));
+        const QString inbox
+            = servers.value(QStringLiteral("maildir_root")) + QStringLiteral("/user2/Maildir/new");
+        const QStringList before = QDir(inbox).entryList(QDir::Files);
+
+        form->EMailAction->trigger();
+        QTest::keyClicks(form->PasswordEdit, password);
+        QSignalSpy checked(form->ServiceMail, &gui::ServiceMailSender::CheckFinished);
+        Button(form->PasswordPanel, QStringLiteral("OK"))->click();
+        QVERIFY(checked.wait(60000));
+        QVERIFY(prompter.asked.isEmpty());
+        QCOMPARE(form->ReadyIndicator->CurrentLook(), gui::IndicatorLamp::Look::Ready);
+        QVERIFY(form->PasswordPanel->isHidden());
+        QVERIFY(!form->MailSettingsPanel->isHidden());
+        QVERIFY(!form->SendMailPanel->isHidden());
+        QVERIFY(form->StatusPanel->isHidden());
+
+        form->Editor->setPlainText(QStringLiteral("Date: 13.12.2026\tline one\nline two \u0435"));
+        QTest::keyClicks(form->RecipientEdit, servers.value(QStringLiteral("user2")));
+        QTest::keyClicks(form->SubjectEdit, QStringLiteral("Debug lines"));
+        QSignalSpy sent(form->ServiceMail, &gui::ServiceMailSender::SendFinished);
+        Button(form->SendMailPanel, QStringLiteral("Send message"))->click();
+        QCOMPARE(form->ProcessIndicator->CurrentLook(), gui::IndicatorLamp::Look::Lit);
+        QVERIFY(!form->SendMessageAction->isEnabled());
+        QVERIFY(sent.wait(60000));
+        QCOMPARE(prompter.asked,
+            QStringList { QStringLiteral("Message successfully sent\n\rto specified e-mail address.") });
+        QCOMPARE(form->ProcessIndicator->CurrentLook(), gui::IndicatorLamp::Look::Off);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(inbox).entryList(QDir::Files).size(), before.size() + 1, 30000);
+        QString arrived;
+        for (const QString& name : QDir(inbox).entryList(QDir::Files))
+            if (!before.contains(name))
+                arrived = name;
+        const core::mime::ParsedMessage message
+            = core::mime::Parse(ReadFile(inbox + QLatin1Char('/') + arrived).toStdString());
+        QCOMPARE(QString::fromStdString(message.subject), QStringLiteral("Debug lines"));
+        QVERIFY2(QString::fromStdString(message.text).contains(QStringLiteral("line one\nline two \u0435")),
+            message.text.c_str());
+
+        // The panels stay: the same text can go again, and errors are told with
+        // their kind. The recipient is not checked beforehand.
+        struct Failing {
+            QString recipient;
+            QString password;
+            QString kind;
+        };
+        const Failing failing[] = {
+            { QString(), password, QStringLiteral("[MimeError] ") },
+            { servers.value(QStringLiteral("user2")), QStringLiteral("wrong"),
+                QStringLiteral("[MailTransportError] ") },
+        };
+        for (const Failing& f : failing) {
+            prompter.asked.clear();
+            form->RecipientEdit->setText(f.recipient);
+            form->PasswordEdit->setText(f.password);
+            form->SendMessageAction->trigger();
+            QVERIFY(sent.wait(60000));
+            QCOMPARE(prompter.asked.size(), 1);
+            QVERIFY2(
+                prompter.asked.front().startsWith(QStringLiteral("The message was not sent!\r") + f.kind),
+                qPrintable(prompter.asked.front()));
+            QVERIFY(!prompter.asked.front().contains(QStringLiteral("wrong")));
+            QCOMPARE(form->ProcessIndicator->CurrentLook(), gui::IndicatorLamp::Look::Off);
+            QVERIFY(!form->SendMailPanel->isHidden());
+        }
+        QCOMPARE(QDir(inbox).entryList(QDir::Files).size(), before.size() + 1);
+
+        Button(form->SendMailPanel, QStringLiteral("Cancel"))->click();
+        QVERIFY(form->MailSettingsPanel->isHidden());
+        QVERIFY(form->SendMailPanel->isHidden());
+        QVERIFY(!form->StatusPanel->isHidden());
+        QCOMPARE(form->ReadyIndicator->CurrentLook(), gui::IndicatorLamp::Look::Off);
+        QVERIFY(form->RecipientEdit->text().isEmpty());
+        QVERIFY(form->PasswordEdit->text().isEmpty());
+        // The password never reached the settings file.
+        QCOMPARE(ReadFile(settings), settingsBefore);
+    }
+
 private:
     void AnswerFileManager(const QString& folder, const QString& name)
     {
@@ -318,6 +455,41 @@ private:
         });
     }
 
+    static inline const QString kNoConnection
+        = QStringLiteral("You have no connection to the mail server.\n\rCheck password or system settings.");
+
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A loopback port nothing listens on.
+    static quint16 ClosedPort()
+    {
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost))
+            return 0;
+        const quint16 port = server.serverPort();
+        server.close();
+        return port;
+    }
+
+    // The facts of the loopback mail servers the test fixture started.
+    static QMap<QString, QString> MailServerFacts()
+    {
+        QMap<QString, QString> facts;
+        for (const QByteArray& line :
+            ReadFile(qEnvironmentVariable("VANTRY_MAIL_SERVERS") + QStringLiteral("/servers.env"))
+                .split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0)
+                facts.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+        }
+        return facts;
+    }
+
+    core::ScriptedPrompter prompter;
     QList<int> shownPurposes;
     core::ProcessState state;
     std::unique_ptr<gui::TLocalFile> fileManager;

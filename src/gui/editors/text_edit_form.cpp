@@ -1,16 +1,21 @@
 #include "text_edit_form.h"
 
+#include "gui/mail/service_mail.h"
 #include "gui/packages/file_manager_form.h"
 #include "gui/settings/indicator_lamp.h"
+#include "gui/settings/secret_field.h"
 
 #include "gui/common/prompts.h"
 
 #include "core/editors/rich_text_file.h"
 #include "core/editors/rich_text_search.h"
+#include "core/engine/process_state.h"
 #include "core/packages/file_manager_choice.h"
 #include "core/util/atomic_file.h"
+#include "core/util/special_folders.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -71,6 +76,13 @@ TTextEditForm::TTextEditForm(TLocalFile& fileManager, QWidget* parent)
     , fileManager_(fileManager)
 {
     setWindowTitle(QStringLiteral("Debug editor"));
+    MailSettingsFile = [] {
+        const QString chosen = core::SharedProcessState().SettingsPath;
+        return chosen.isEmpty() ? core::BaseFolder() + QStringLiteral("/Vantry/System/Vantry.ini") : chosen;
+    };
+    ServiceMail = new ServiceMailSender(this);
+    connect(ServiceMail, &ServiceMailSender::CheckFinished, this, &TTextEditForm::ServiceCheckFinished);
+    connect(ServiceMail, &ServiceMailSender::SendFinished, this, &TTextEditForm::MessageSendFinished);
     resize(800, 560);
     BuildActions();
     BuildMenus();
@@ -161,10 +173,11 @@ void TTextEditForm::BuildActions()
     UndoAction->setStatusTip(QStringLiteral("Undo|Reverts the last action"));
     CutAction->setStatusTip(QStringLiteral("Cut|Cuts the selection and puts it on the Clipboard"));
     CopyAction->setStatusTip(QStringLiteral("Copy|Copies the selection and puts it on the Clipboard"));
-    // Sending needs the mail transport of the service account.
-    for (QAction* action :
-        { EMailAction, PrepareToSendMessageAction, SendMessageAction, CancelProcessAction })
-        action->setEnabled(false);
+    connect(EMailAction, &QAction::triggered, this, &TTextEditForm::EMailActionExecute);
+    connect(PrepareToSendMessageAction, &QAction::triggered, this,
+        &TTextEditForm::PrepareToSendMessageActionExecute);
+    connect(SendMessageAction, &QAction::triggered, this, &TTextEditForm::SendMessageActionExecute);
+    connect(CancelProcessAction, &QAction::triggered, this, &TTextEditForm::CancelProcessActionExecute);
 
     connect(NewAction, &QAction::triggered, this, [this] { Editor->clear(); });
     connect(LoadAction, &QAction::triggered, this, &TTextEditForm::LoadActionExecute);
@@ -285,11 +298,12 @@ QWidget* TTextEditForm::BuildPanels()
     password->setContentsMargins(0, 0, 0, 0);
     password->addWidget(new QLabel(QStringLiteral("Password"), PasswordPanel));
     PasswordEdit = new QLineEdit(PasswordPanel);
-    PasswordEdit->setEchoMode(QLineEdit::Password);
+    MaskWithStars(PasswordEdit);
     password->addWidget(PasswordEdit, 1);
     auto* confirm = new QPushButton(PasswordPanel);
     confirm->setText(PrepareToSendMessageAction->text());
-    confirm->setEnabled(false);
+    connect(confirm, &QPushButton::clicked, PrepareToSendMessageAction, &QAction::trigger);
+    connect(PasswordEdit, &QLineEdit::returnPressed, PrepareToSendMessageAction, &QAction::trigger);
     password->addWidget(confirm);
     PreviewPasswordCheck = new QCheckBox(QStringLiteral("Preview password"), PasswordPanel);
     password->addWidget(PreviewPasswordCheck);
@@ -313,7 +327,8 @@ QWidget* TTextEditForm::BuildPanels()
     send->setContentsMargins(0, 0, 0, 0);
     for (QAction* action : { SendMessageAction, CancelProcessAction }) {
         auto* button = new QPushButton(action->text(), SendMailPanel);
-        button->setEnabled(false);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
         send->addWidget(button);
     }
     SendMailPanel->hide();
@@ -476,6 +491,90 @@ bool TTextEditForm::eventFilter(QObject* watched, QEvent* event)
         && (type == QEvent::KeyRelease || type == QEvent::FocusIn))
         UpdateCaretPosition();
     return QDialog::eventFilter(watched, event);
+}
+
+void TTextEditForm::EMailActionExecute()
+{
+    PasswordEdit->clear();
+    PasswordPanel->show();
+    ReadyIndicator->SetLit(true);
+    PasswordEdit->setFocus();
+}
+
+void TTextEditForm::PrepareToSendMessageActionExecute()
+{
+    if (ServiceMail->IsRunning())
+        return;
+    const QString settingsFile = MailSettingsFile();
+    ServiceMail->Service = core::LoadServiceMailSettings(settingsFile);
+    ServiceMail->ExtraCAFile = core::LoadMailServerSettings(settingsFile).ExtraCAFile;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    PrepareToSendMessageAction->setEnabled(false);
+    ServiceMail->StartCheck(PasswordEdit->text());
+}
+
+void TTextEditForm::ServiceCheckFinished(bool connected)
+{
+    PrepareToSendMessageAction->setEnabled(true);
+    if (connected) {
+        ReadyIndicator->SetLook(IndicatorLamp::Look::Ready);
+        RecipientEdit->clear();
+        SubjectEdit->clear();
+        PasswordPanel->hide();
+        MailSettingsPanel->show();
+        SendMailPanel->show();
+        StatusPanel->hide();
+        QApplication::restoreOverrideCursor();
+        RecipientEdit->setFocus();
+        return;
+    }
+    ReadyIndicator->SetLit(false);
+    QApplication::restoreOverrideCursor();
+    Prompts().Tell(core::PromptKind::Warning,
+        QStringLiteral("You have no connection to the mail server.\n\rCheck password or system settings."));
+    PasswordEdit->clear();
+    PasswordPanel->hide();
+}
+
+void TTextEditForm::SendMessageActionExecute()
+{
+    if (ServiceMail->IsRunning())
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    ProcessIndicator->SetLit(true);
+    ProcessIndicator->repaint();
+    SendMessageAction->setEnabled(false);
+    CancelProcessAction->setEnabled(false);
+    ServiceMail->StartSend(
+        PasswordEdit->text(), RecipientEdit->text(), SubjectEdit->text(), Editor->toPlainText());
+}
+
+void TTextEditForm::MessageSendFinished(const QString& errorKind, const QString& errorText)
+{
+    SendMessageAction->setEnabled(true);
+    CancelProcessAction->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    if (errorKind.isEmpty()) {
+        ProcessIndicator->SetLook(IndicatorLamp::Look::Ready);
+        ProcessIndicator->repaint();
+        Prompts().Tell(core::PromptKind::Information,
+            QStringLiteral("Message successfully sent\n\rto specified e-mail address."));
+    } else {
+        Prompts().Tell(core::PromptKind::Warning,
+            QStringLiteral("The message was not sent!\r[%1] %2").arg(errorKind, errorText));
+    }
+    ProcessIndicator->SetLit(false);
+}
+
+void TTextEditForm::CancelProcessActionExecute()
+{
+    RecipientEdit->clear();
+    SubjectEdit->clear();
+    PasswordEdit->clear();
+    MailSettingsPanel->hide();
+    SendMailPanel->hide();
+    StatusPanel->setVisible(StatusPanelItem->isChecked());
+    ReadyIndicator->SetLit(false);
 }
 
 } // namespace vantry::gui

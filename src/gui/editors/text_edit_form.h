@@ -22,12 +22,13 @@ class QToolBar;
 namespace vantry::gui {
 
 class IndicatorLamp;
+class ServiceMailSender;
 class TLocalFile;
 
 // "Debug editor": the main window's debug lines as rich text, with fonts and
-// colours, search marks, replace and restore, saved and loaded as RTF. Sending
-// through the service account waits for the mail transport: its commands stay
-// disabled.
+// colours, search marks, replace and restore, saved and loaded as RTF, and sent
+// as mail through the service account, whose password is typed for each
+// sending and kept only in its field.
 class TTextEditForm : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +39,12 @@ public:
 
     // Gives the text of the main window's debug lines.
     std::function<QString()> DebugLines;
+    // Gives the settings file that names the service account and the servers;
+    // by default the main settings file.
+    std::function<QString()> MailSettingsFile;
+
+    // Checks and sends off the window thread.
+    ServiceMailSender* ServiceMail = nullptr;
 
     QString OldString;
     QString NewString;
@@ -102,6 +109,10 @@ public:
     void ReplaceButtonClick();
     void RestoreButtonClick();
     void UpdateCaretPosition();
+    void EMailActionExecute();
+    void PrepareToSendMessageActionExecute();
+    void SendMessageActionExecute();
+    void CancelProcessActionExecute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +125,8 @@ private:
     QAction* MakeAction(const QString& text, const QKeySequence& key);
     void ApplyFormat(const QTextCharFormat& format);
     void ReplaceAll();
+    void ServiceCheckFinished(bool connected);
+    void MessageSendFinished(const QString& errorKind, const QString& errorText);
     // The dialog's choice as a path: "Result" for an empty name, ".rtf" appended
     // unless the path holds it.
     std::optional<QString> ChooseFile(std::uint16_t purpose);

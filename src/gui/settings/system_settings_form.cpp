@@ -1,5 +1,7 @@
 #include "system_settings_form.h"
 
+#include "core/mail/mail_runner.h"
+#include "core/mail/mail_server_settings.h"
 #include "digital_object_page.h"
 #include "gui/packages/file_manager_form.h"
 #include "indicator_lamp.h"
@@ -60,6 +62,8 @@ TSystemSettingsForm::TSystemSettingsForm(
     : QDialog(parent)
     , settings_(std::make_unique<core::SystemSettings>(state, prompter_, ObjectImages(), baseFolder))
     , fileManager_(fileManager)
+    , state_(state)
+    , baseFolder_(baseFolder)
 {
     setWindowTitle(QStringLiteral("System Settings"));
     setObjectName(QStringLiteral("SystemSettingsForm"));
@@ -97,6 +101,44 @@ TSystemSettingsForm::TSystemSettingsForm(
 }
 
 TSystemSettingsForm::~TSystemSettingsForm() = default;
+
+bool TSystemSettingsForm::MailTestRunning() const
+{
+    return testRunner_ != nullptr && testRunner_->IsRunning();
+}
+
+void TSystemSettingsForm::TestMailActionExecute()
+{
+    if (MailTestRunning())
+        return;
+    if (testMail_ == nullptr) {
+        testMail_ = std::make_unique<core::TPublicMail>(
+            baseFolder_, state_.CurrentUserID, [this] { return testAccount_; });
+        testRunner_ = std::make_unique<core::MailRunner>(*testMail_);
+        connect(testRunner_.get(), &core::MailRunner::ActivateFinished, this,
+            [this](bool sent, const QString& error) {
+                // A refused log-in or message fails the test like an unreachable server.
+                const bool passed = sent && error.isEmpty();
+                testAccount_ = {};
+                settings_->SetMailAccountCheck([passed](const QString&, const QString&) { return passed; });
+                RestoreDefaultCursor();
+                // The lamp shows the result before the message does.
+                MailTestIndicator->SetLook(passed ? IndicatorLamp::Look::Ready : IndicatorLamp::Look::Off);
+                settings_->TestMailAction();
+                SyncFromModel();
+                TestMailAction->setEnabled(true);
+                Q_EMIT MailTestFinished(passed);
+            });
+    }
+    // The worker reads this copy: the fields stay free to change meanwhile.
+    testAccount_ = { settings_->MailAddressEdit(), settings_->MailPasswordEdit() };
+    testMail_->Settings = core::LoadMailServerSettings(settings_->SettingsFilePath());
+    MailTestIndicator->SetLook(IndicatorLamp::Look::Lit);
+    MailTestIndicator->repaint();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    TestMailAction->setEnabled(false);
+    testRunner_->StartActivate();
+}
 
 QWidget* TSystemSettingsForm::BuildTopBar()
 {
@@ -298,14 +340,7 @@ QWidget* TSystemSettingsForm::BuildMailPage()
     test->addSpacing(12);
     test->addWidget(MailTestIndicator);
     test->addStretch();
-    connect(TestMailAction, &QAction::triggered, this, [this] {
-        settings_->TestMailAction([this] {
-            SyncFromModel();
-            MailTestIndicator->repaint();
-        });
-        RestoreDefaultCursor();
-        SyncFromModel();
-    });
+    connect(TestMailAction, &QAction::triggered, this, &TSystemSettingsForm::TestMailActionExecute);
 
     auto* serverGroup = new QGroupBox(QStringLiteral("Outlook mail server settings"));
     auto* servers = new QGridLayout(serverGroup);

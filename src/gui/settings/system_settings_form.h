@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engine/process_state.h"
+#include "core/mail/public_mail.h"
 #include "core/settings/system_settings.h"
 #include "current_prompter.h"
 
@@ -16,6 +17,10 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+
+namespace vantry::core {
+class MailRunner;
+} // namespace vantry::core
 
 namespace vantry::gui {
 
@@ -51,6 +56,14 @@ public:
     // Shows what the model holds.
     void SyncFromModel();
 
+    // The mail test runs off the window thread; true while it runs.
+    bool MailTestRunning() const;
+
+Q_SIGNALS:
+    // The mail test has ended and told its result.
+    void MailTestFinished(bool passed);
+
+public:
     QTabWidget* PageControl = nullptr;
     QCheckBox* UseStandardEncription = nullptr;
     QCheckBox* UseControlString = nullptr;
@@ -99,12 +112,21 @@ private:
     void CancelButtonClick();
     void SaveSettingsAsActionExecute();
     void LoadSettingsFromActionExecute();
+    void TestMailActionExecute();
 
     CurrentPrompter prompter_;
     std::unique_ptr<core::SystemSettings> settings_;
     TLocalFile* fileManager_ = nullptr;
     std::unique_ptr<TLocalFile> ownFileManager_;
     FolderChooser folderChooser_;
+    core::ProcessState& state_;
+    QString baseFolder_;
+    // The transport of the mail test, made at its first use, and the account it
+    // uses, copied when the test starts. The runner is declared last so that it
+    // ends first and waits for its worker.
+    core::MailAccount testAccount_;
+    std::unique_ptr<core::TPublicMail> testMail_;
+    std::unique_ptr<core::MailRunner> testRunner_;
 };
 
 } // namespace vantry::gui
