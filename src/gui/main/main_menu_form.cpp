@@ -1,5 +1,6 @@
 #include "main_menu_form.h"
 
+#include "gui/common/process_panels.h"
 #include "gui/common/shell_browser.h"
 #include "gui/info/about_form.h"
 #include "gui/info/app_pictures.h"
@@ -353,11 +354,7 @@ void TMainMenuForm::BuildLayout()
         });
     auto* processPage = new QGroupBox(QStringLiteral("Process Properties"), this);
     (new QVBoxLayout(processPage))->addWidget(ProcessGrid);
-    DebugMemo = new QPlainTextEdit(this);
-    DebugMemo->setObjectName(QStringLiteral("DebugMemo"));
-    DebugMemo->setReadOnly(true);
-    auto* debugPage = new QGroupBox(QStringLiteral("Action taken"), this);
-    (new QVBoxLayout(debugPage))->addWidget(DebugMemo);
+    QGroupBox* debugPage = BuildDebugPage(this, "Action taken", DebugMemo);
     PageControl->addTab(processPage, QStringLiteral("Process Information"));
     PageControl->addTab(debugPage, QStringLiteral("Debug Information"));
 
@@ -374,29 +371,11 @@ void TMainMenuForm::BuildLayout()
     left->setStretchFactor(1, 2);
 
     // The process side: password, key file, target, cipher information, process.
-    PasswordPanel = new QGroupBox(QStringLiteral("Password"), this);
-    PasswordPanel->setObjectName(QStringLiteral("PasswordPanel"));
-    PasswordEdit = new QLineEdit(PasswordPanel);
-    PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
-    MaskWithStars(PasswordEdit);
-    PreviewPassword = new QCheckBox(QStringLiteral("Preview password"), PasswordPanel);
-    UseStabdardPassword = new QCheckBox(QStringLiteral("Standard settings password"), PasswordPanel);
-    UseStabdardPassword->setEnabled(false);
-    auto* passwordLayout = new QVBoxLayout(PasswordPanel);
-    passwordLayout->addWidget(PasswordEdit);
-    passwordLayout->addWidget(PreviewPassword);
-    passwordLayout->addWidget(UseStabdardPassword);
-    connect(PreviewPassword, &QCheckBox::toggled, this,
-        [this](bool on) { PasswordEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
-    // Offered once the standard cipher settings were confirmed with Apply.
-    connect(&parts_.standard, &TStandardEncriptingForm::StandardPasswordEnabled, UseStabdardPassword,
-        [this] { UseStabdardPassword->setEnabled(true); });
-    connect(UseStabdardPassword, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            PasswordEdit->setText(parts_.standard.ConfirmEdit->text());
-        else
-            PasswordEdit->clear();
-    });
+    const PasswordPanelParts password = BuildPasswordPanel(this, parts_.standard);
+    PasswordPanel = password.panel;
+    PasswordEdit = password.edit;
+    PreviewPassword = password.preview;
+    UseStabdardPassword = password.useStandard;
 
     KeyFilePanel = new QGroupBox(QStringLiteral("Key File"), this);
     KeyFilePanel->setObjectName(QStringLiteral("KeyFilePanel"));
@@ -425,15 +404,10 @@ void TMainMenuForm::BuildLayout()
         connect(edit, &QLineEdit::returnPressed, this,
             [this] { parts_.state.TargetPath = FileNameEdit->text(); });
 
-    CipherInfoPanel = new QGroupBox(QStringLiteral("Cipher and hash"), this);
-    CipherLabel = new QLabel(QStringLiteral("Advanced Encryption Standard [AES, Rijndael]"), CipherInfoPanel);
-    HashLabel = new QLabel(QStringLiteral("Haval [256 Bit, 5 passes]"), CipherInfoPanel);
-    // Long names wrap instead of pushing the captions out of the panel.
-    CipherLabel->setWordWrap(true);
-    HashLabel->setWordWrap(true);
-    auto* cipherLayout = new QFormLayout(CipherInfoPanel);
-    cipherLayout->addRow(QStringLiteral("Cipher:"), CipherLabel);
-    cipherLayout->addRow(QStringLiteral("Hash:"), HashLabel);
+    const CipherPanelParts cipher = BuildCipherPanel(this);
+    CipherInfoPanel = cipher.panel;
+    CipherLabel = cipher.cipher;
+    HashLabel = cipher.hash;
     connect(CipherInformationVisible, &QAction::toggled, CipherInfoPanel, &QWidget::setVisible);
 
     CryptoProcessPanel = new QGroupBox(QStringLiteral("Process"), this);

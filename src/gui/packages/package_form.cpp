@@ -1,10 +1,10 @@
 // The package window's controls, commands and menus.
 #include "package_form.h"
 
+#include "gui/common/process_panels.h"
 #include "gui/common/shell_browser.h"
 #include "gui/info/app_pictures.h"
 #include "gui/settings/indicator_lamp.h"
-#include "gui/settings/secret_field.h"
 #include "gui/standard/standard_encripting_form.h"
 
 #include "core/engine/debug_line.h"
@@ -312,11 +312,7 @@ void TPackageForm::BuildLayout()
     }
     auto* filePage = new QGroupBox(QStringLiteral("File List "), this);
     (new QVBoxLayout(filePage))->addWidget(FileGrid);
-    DebugMemo = new QPlainTextEdit(this);
-    DebugMemo->setObjectName(QStringLiteral("DebugMemo"));
-    DebugMemo->setReadOnly(true);
-    auto* debugPage = new QGroupBox(QStringLiteral("Debug Informatiion"), this);
-    (new QVBoxLayout(debugPage))->addWidget(DebugMemo);
+    QGroupBox* debugPage = BuildDebugPage(this, "Debug Informatiion", DebugMemo);
     PageControl->addTab(filePage, QStringLiteral("Package Information"));
     PageControl->addTab(debugPage, QStringLiteral("Debug Information"));
 
@@ -333,38 +329,17 @@ void TPackageForm::BuildLayout()
     left->setStretchFactor(1, 2);
 
     // The process side: password, cipher, start and cancel, indicators, progress.
-    PasswordPanel = new QGroupBox(QStringLiteral("Password"), this);
-    PasswordPanel->setObjectName(QStringLiteral("PasswordPanel"));
-    PasswordEdit = new QLineEdit(PasswordPanel);
-    PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
-    MaskWithStars(PasswordEdit);
+    const PasswordPanelParts password = BuildPasswordPanel(this, parts_.standard);
+    PasswordPanel = password.panel;
+    PasswordEdit = password.edit;
+    PreviewPassword = password.preview;
+    UseStabdardPassword = password.useStandard;
     PasswordEdit->installEventFilter(this);
-    PreviewPassword = new QCheckBox(QStringLiteral("Preview password"), PasswordPanel);
-    UseStabdardPassword = new QCheckBox(QStringLiteral("Standard settings password"), PasswordPanel);
-    UseStabdardPassword->setEnabled(parts_.standard.StandardPasswordConfirmed());
-    auto* passwordLayout = new QVBoxLayout(PasswordPanel);
-    passwordLayout->addWidget(PasswordEdit);
-    passwordLayout->addWidget(PreviewPassword);
-    passwordLayout->addWidget(UseStabdardPassword);
-    connect(PreviewPassword, &QCheckBox::toggled, this,
-        [this](bool on) { PasswordEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
-    connect(&parts_.standard, &TStandardEncriptingForm::StandardPasswordEnabled, UseStabdardPassword,
-        [this] { UseStabdardPassword->setEnabled(true); });
-    connect(UseStabdardPassword, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            PasswordEdit->setText(parts_.standard.ConfirmEdit->text());
-        else
-            PasswordEdit->clear();
-    });
 
-    CipherInfoPanel = new QGroupBox(QStringLiteral("Cipher and hash"), this);
-    ChipherName = new QLabel(QStringLiteral("Advanced Encryption Standard [AES, Rijndael]"), CipherInfoPanel);
-    HashName = new QLabel(QStringLiteral("Haval [256 Bit, 5 passes]"), CipherInfoPanel);
-    ChipherName->setWordWrap(true);
-    HashName->setWordWrap(true);
-    auto* cipherLayout = new QFormLayout(CipherInfoPanel);
-    cipherLayout->addRow(QStringLiteral("Cipher:"), ChipherName);
-    cipherLayout->addRow(QStringLiteral("Hash:"), HashName);
+    const CipherPanelParts cipher = BuildCipherPanel(this);
+    CipherInfoPanel = cipher.panel;
+    ChipherName = cipher.cipher;
+    HashName = cipher.hash;
     connect(CipherInformationVisible, &QAction::toggled, CipherInfoPanel, &QWidget::setVisible);
 
     auto* startPanel = new QGroupBox(QStringLiteral("Process"), this);
