@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -22,12 +24,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 using namespace vantry;
 
@@ -191,6 +195,21 @@ private slots:
         data.reset();
         state.reset();
         gui::SetPrompter(nullptr);
+    }
+
+    void aFileDroppedOnTheWindowIsShownSelected()
+    {
+        const QString file = Write(QStringLiteral("dropped/here.txt"), "x");
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(file) });
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QTRY_COMPARE(form->SelectedFile, QStringLiteral("here.txt"));
+        QCOMPARE(form->DirectoryLabel->text(), docs + QStringLiteral("/dropped"));
+        QCOMPARE(state->ProcessKind, std::uint16_t(core::kNoProcess)); // nothing armed
     }
 
     void firstStartLaysOutTheDefaultFolders()

@@ -13,13 +13,17 @@
 #include "core/engine/folder_targets.h"
 #include "core/records/vantry_data.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -31,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 
 using namespace vantry;
 
@@ -509,6 +514,29 @@ private slots:
         QCOMPARE(form->ReadyLabel->text(), QStringLiteral("No process activated"));
         QVERIFY(!form->ModeIndicator->IsLit());
         QCOMPARE(state->ProcessKind, std::uint16_t(core::kNoProcess));
+    }
+
+    void filesAndFoldersDroppedOnTheWindowJoinThePackage()
+    {
+        const QString file = Write(QStringLiteral("drop/one.txt"), "1");
+        Write(QStringLiteral("drop/inner/two.txt"), "2");
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(docs + QStringLiteral("/drop/inner")),
+            QUrl(QStringLiteral("https://example.org/not-a-file")) });
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QCOMPARE(PackageNames(), QStringList({ file, docs + QStringLiteral("/drop/inner/two.txt") }));
+
+        // A drag of nothing local is refused.
+        QMimeData remote;
+        remote.setUrls({ QUrl(QStringLiteral("https://example.org/x")) });
+        QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+        refused.ignore();
+        QApplication::sendEvent(form.get(), &refused);
+        QVERIFY(!refused.isAccepted());
     }
 
     void thePasswordIsMaskedUnlessPreviewed()

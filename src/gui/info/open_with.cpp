@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -50,8 +51,24 @@ std::optional<OpenRequest> OpenRequestFromArguments(const QStringList& arguments
 void OpenWithVantry(TMainMenuForm& form, const OpenRequest& request)
 {
     form.EncriptReadyActionExecute();
+    ShowAndSelect(form, request);
+}
+
+void ShowAndSelect(TMainMenuForm& form, const OpenRequest& request)
+{
     form.ShowFolder(request.folder);
     SelectWhenLoaded(QPointer<TMainMenuForm>(&form), request.name, kSelectTries);
+}
+
+QStringList DroppedPaths(const QMimeData* data)
+{
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile()))
+            paths.append(QDir::cleanPath(url.toLocalFile()));
+    return paths;
 }
 
 } // namespace vantry::gui

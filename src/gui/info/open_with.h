@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QMimeData;
+
 namespace vantry::gui {
 
 class TMainMenuForm;
@@ -25,5 +27,12 @@ std::optional<OpenRequest> OpenRequestFromArguments(const QStringList& arguments
 // soon as the file list has loaded it; gives up quietly when the item does not
 // appear (it may have gone meanwhile). Call after the main window's first show.
 void OpenWithVantry(TMainMenuForm& form, const OpenRequest& request);
+
+// Shows the request's folder and selects its item once the list has it, as a
+// file dropped on the window is shown; arms nothing.
+void ShowAndSelect(TMainMenuForm& form, const OpenRequest& request);
+
+// The local files and folders of a drag, as plain paths.
+QStringList DroppedPaths(const QMimeData* data);
 
 } // namespace vantry::gui

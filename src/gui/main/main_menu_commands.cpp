@@ -7,6 +7,7 @@
 #include "gui/common/shell_browser.h"
 #include "gui/editors/text_editor_form.h"
 #include "gui/info/app_pictures.h"
+#include "gui/info/open_with.h"
 #include "gui/packages/file_manager_form.h"
 #include "gui/report/report_form.h"
 #include "gui/standard/standard_encripting_form.h"
@@ -20,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -219,6 +222,22 @@ void TMainMenuForm::ReportActionExecute()
     }
     report_->ReportKey = 1;
     report_->Execute();
+}
+
+void TMainMenuForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainMenuForm::dropEvent(QDropEvent* event)
+{
+    const std::optional<OpenRequest> request = OpenRequestFromArguments(DroppedPaths(event->mimeData()));
+    if (!request)
+        return;
+    event->acceptProposedAction();
+    RestoreAndRaise();
+    ShowAndSelect(*this, *request);
 }
 
 void TMainMenuForm::TextEditorActionExecute()

@@ -89,6 +89,7 @@ TMainMenuForm::TMainMenuForm(MainWindowParts parts, QWidget* parent)
     BuildLayout();
     BuildTray();
     ConnectEngine();
+    setAcceptDrops(true);
     WatchVolumes();
     SetCounters(0, 0);
 }

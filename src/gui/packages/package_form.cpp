@@ -64,6 +64,7 @@ TPackageForm::TPackageForm(MainWindowParts parts, QWidget* parent)
     BuildActions();
     BuildLayout();
     ConnectEngine();
+    setAcceptDrops(true);
 }
 
 TPackageForm::~TPackageForm() = default;

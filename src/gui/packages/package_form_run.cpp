@@ -4,6 +4,7 @@
 
 #include "gui/common/prompts.h"
 #include "gui/common/shell_browser.h"
+#include "gui/info/open_with.h"
 #include "gui/main/information_form.h"
 #include "gui/packages/file_manager_form.h"
 #include "gui/settings/indicator_lamp.h"
@@ -21,6 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -96,6 +99,22 @@ void TPackageForm::done(int result)
     if (Busy())
         CancelProcessActionExecute();
     QDialog::done(result);
+}
+
+void TPackageForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TPackageForm::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = DroppedPaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    for (const QString& path : paths)
+        AddToPackage(path);
 }
 
 void TPackageForm::ConnectEngine()
