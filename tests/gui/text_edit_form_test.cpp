@@ -368,6 +368,16 @@ private slots:
             = servers.value(QStringLiteral("maildir_root")) + QStringLiteral("/user2/Maildir/new");
         const QStringList before = QDir(inbox).entryList(QDir::Files);
 
+        // The check logs in: a wrong password fails there, before any text is written.
+        form->EMailAction->trigger();
+        QTest::keyClicks(form->PasswordEdit, QStringLiteral("wrong"));
+        QSignalSpy refused(form->ServiceMail, &gui::ServiceMailSender::CheckFinished);
+        QTest::keyClick(form->PasswordEdit, Qt::Key_Return);
+        QVERIFY(refused.wait(60000));
+        QCOMPARE(prompter.asked, QStringList { kNoConnection });
+        QVERIFY(form->PasswordPanel->isHidden());
+        prompter.asked.clear();
+
         form->EMailAction->trigger();
         QTest::keyClicks(form->PasswordEdit, password);
         QSignalSpy checked(form->ServiceMail, &gui::ServiceMailSender::CheckFinished);

@@ -149,6 +149,29 @@ void ProbeSmtpServer(const MailEndpoint& server, const MailCancelFlag* cancel)
         Fail(code, errors);
 }
 
+void CheckSmtpLogin(const MailEndpoint& server, const MailLogin& login, const MailCancelFlag* cancel)
+{
+    Curl curl = NewCurl();
+    char errors[CURL_ERROR_SIZE] = {};
+    const std::string caFile = QFile::encodeName(server.extraCaFile).toStdString();
+    CommonOptions(curl.get(), caFile, cancel, errors);
+    const std::string url = HostUrl("smtp", server);
+    const std::string user = login.user.toStdString();
+    std::string password = login.password.toStdString();
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // With credentials the session logs in right after STARTTLS, before the NOOP.
+    curl_easy_setopt(curl.get(), CURLOPT_USERNAME, user.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, password.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, DiscardBytes);
+    const CURLcode code = curl_easy_perform(curl.get());
+    curl.reset();
+    explicit_bzero(password.data(), password.size());
+    if (code != CURLE_OK)
+        Fail(code, errors);
+}
+
 void SendOverSmtp(const MailEndpoint& server, const MailLogin& login, const std::string& envelopeFrom,
     const std::vector<std::string>& recipients, const QByteArray& message, const MailCancelFlag* cancel)
 {

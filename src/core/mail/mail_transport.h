@@ -37,6 +37,10 @@ using MailCancelFlag = std::atomic<bool>;
 // to nothing. Throws MailTransportError.
 void ProbeSmtpServer(const MailEndpoint& server, const MailCancelFlag* cancel);
 
+// Connects as ProbeSmtpServer does and logs in, sending nothing. Throws
+// MailTransportError when the server or the log-in fails.
+void CheckSmtpLogin(const MailEndpoint& server, const MailLogin& login, const MailCancelFlag* cancel);
+
 // Sends the message file over SMTP with STARTTLS, logged in. Throws
 // MailTransportError.
 void SendOverSmtp(const MailEndpoint& server, const MailLogin& login, const std::string& envelopeFrom,

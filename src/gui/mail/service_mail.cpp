@@ -45,12 +45,12 @@ core::MailEndpoint ServiceMailSender::Endpoint() const
 
 bool ServiceMailSender::StartCheck(const QString& password)
 {
-    Q_UNUSED(password); // the log-in is tried when the message goes out
     const core::MailEndpoint server = Endpoint();
+    const core::MailLogin login { Service.ServiceAddress, password };
     return Start(
-        [this, server] {
+        [this, server, login] {
             try {
-                core::ProbeSmtpServer(server, &cancel_);
+                core::CheckSmtpLogin(server, login, &cancel_);
                 connected_ = true;
             } catch (const std::exception&) {
                 connected_ = false;
