@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -131,6 +132,27 @@ private slots:
         QVERIFY(!form->isVisible()); // closed, nothing cut
         QCOMPARE(editor->text(), QStringLiteral("some text"));
         QCOMPARE(form->CutAction->text(), QStringLiteral("Cut ...\tCtrl+X"));
+    }
+
+    void TheArchivePasswordIsChangedFromTheToolsMenuAndACancelKeepsIt()
+    {
+        form->show();
+        const auto answer = [](const QString& text, bool accept) {
+            QTimer::singleShot(0, [text, accept] {
+                auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog != nullptr);
+                QCOMPARE(dialog->textEchoMode(), QLineEdit::Password);
+                dialog->setTextValue(text);
+                accept ? dialog->accept() : dialog->reject();
+            });
+        };
+        QCOMPARE(form->Functions().ArchivePassword(), core::TTextEditorFunctions::DefaultArchivePassword());
+        answer(QStringLiteral("typed instead"), true);
+        form->ArchivePasswordAction->trigger();
+        QCOMPARE(form->Functions().ArchivePassword(), QStringLiteral("typed instead"));
+        answer(QStringLiteral("not taken"), false);
+        form->ArchivePasswordAction->trigger();
+        QCOMPARE(form->Functions().ArchivePassword(), QStringLiteral("typed instead"));
     }
 
     void EncryptTabThenDecryptTabGivesTheTextBack()

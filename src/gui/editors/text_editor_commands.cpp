@@ -9,6 +9,7 @@
 #include "core/packages/file_manager_choice.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QUrl>
 #include <Qsci/qsciscintilla.h>
@@ -260,6 +261,15 @@ void TTextEditorForm::HighlightActionExecute()
     ApplyHighlighter(PageNo);
     HighlightAction->setText(
         on ? QStringLiteral("Highlight selected ... On") : QStringLiteral("Highlight selected ... Off"));
+}
+
+void TTextEditorForm::ArchivePasswordActionExecute()
+{
+    bool ok = false;
+    const QString password = QInputDialog::getText(this, QStringLiteral("Archive password"),
+        QStringLiteral("Password of the tabs' archives:"), QLineEdit::Password, QString(), &ok);
+    if (ok && !password.isEmpty())
+        Functions().SetArchivePassword(password);
 }
 
 } // namespace vantry::gui

@@ -386,6 +386,8 @@ void TTextEditorForm::BuildMenus()
         { EncryptStringAction, DecryptStringAction, EncryptProjectAction, DecryptProjectAction });
     tools->addSeparator();
     tools->addAction(HighlightAction);
+    ArchivePasswordAction = tools->addAction(QStringLiteral("Archive password ..."));
+    connect(ArchivePasswordAction, &QAction::triggered, this, &TTextEditorForm::ArchivePasswordActionExecute);
     HelpMenu = MainMenu->addMenu(QStringLiteral("Help"));
 
     ToolBar = new QToolBar(this);

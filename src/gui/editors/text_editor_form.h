@@ -47,6 +47,9 @@ public:
     ~TTextEditorForm() override;
 
     // Default cursor; shows the window modally; true when closed with OK.
+    // Asks for the password the tabs' archives are written with from now on;
+    // it starts as the program's default and lives in memory only.
+    void ArchivePasswordActionExecute();
     bool Execute();
 
     core::TTextEditorFunctions& Functions() { return *functions_; }
@@ -89,6 +92,7 @@ public:
     QStatusBar* StatusBar = nullptr;
     std::array<QLabel*, 4> StatusPanels {};
 
+    QAction* ArchivePasswordAction = nullptr;
     QAction* NewProjectAction = nullptr;
     QAction* ProjectTemplateAction = nullptr;
     QAction* NewJavaScriptAction = nullptr;
