@@ -19,7 +19,7 @@ QString S(const char16_t* text)
 const QString callers = S(kCallersFilter);
 
 // clang-format off
-const std::array<FileManagerPurpose, 20> kPurposes = {{
+const std::array<FileManagerPurpose, 23> kPurposes = {{
     //No Window caption               List filter   Action label          List heading                     Name field          Default name
     { 1, S(u"Load file list"),        S(u"*.flp"),  S(u"Load file"),      S(u"Select text [*.flp] file"),  R::ReadOnly,        keep},
     { 2, S(u"Save file list"),        S(u"*.flp"),  S(u"Save file"),      keep,                            R::Editable,        S(u"Vantry_Package.flp")},
@@ -41,6 +41,10 @@ const std::array<FileManagerPurpose, 20> kPurposes = {{
     {19, keep,                        S(u"*.ini"),  S(u"Save settings"),  keep,                            R::Editable,        S(u"FTPSettings.ini")},
     {20, keep,                        callers,      S(u"Save"),           keep,                            R::EditableEmptied, empty},
     {21, keep,                        callers,      S(u"Load"),           keep,                            R::ReadOnlyEmptied, empty},
+    // The mail window: message files.
+    {22, S(u"Load message"),          S(u"*.tvm"),  S(u"Load file"),      S(u"Tolvex message [*.tvm] file"), R::ReadOnly,      keep},
+    {23, S(u"Load received message"), S(u"*.tvm"),  S(u"Load file"),      S(u"Tolvex message [*.tvm] file"), R::ReadOnly,      keep},
+    {24, S(u"Save message"),          S(u"*.tvm"),  S(u"Save file"),      S(u"Tolvex message [*.tvm] file"), R::Editable,      S(u"Tolvex.tvm")},
 }};
 // clang-format on
 

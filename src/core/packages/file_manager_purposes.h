@@ -31,7 +31,7 @@ struct FileManagerPurpose {
 };
 
 // The purpose with that number, or nothing for numbers that set nothing up
-// (0, 8 and above 21).
+// (0, 8 and above 24).
 const FileManagerPurpose* FindFileManagerPurpose(std::uint16_t number);
 
 } // namespace vantry::core

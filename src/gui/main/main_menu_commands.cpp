@@ -8,8 +8,12 @@
 #include "gui/editors/text_editor_form.h"
 #include "gui/info/app_pictures.h"
 #include "gui/info/open_with.h"
+#include "gui/mail/mail_account_prompt.h"
+#include "gui/mail/mail_form.h"
+#include "gui/mail/mail_gate.h"
 #include "gui/packages/file_manager_form.h"
 #include "gui/report/report_form.h"
+#include "gui/settings/system_settings_form.h"
 #include "gui/standard/standard_encripting_form.h"
 
 #include "core/engine/process_info_path.h"
@@ -238,6 +242,31 @@ void TMainMenuForm::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     RestoreAndRaise();
     ShowAndSelect(*this, *request);
+}
+
+void TMainMenuForm::OutlookActionExecute()
+{
+    RestoreAndRaise();
+    OpenMailWindow();
+}
+
+void TMainMenuForm::OpenMailWindow()
+{
+    if (shuttingDown_)
+        return;
+    if (mailGate_ == nullptr)
+        mailGate_ = new TMailGate(this, parts_.state);
+    if (mailGate_->AddressEdit->text().isEmpty())
+        mailGate_->SetAddress(parts_.settings.Settings().MailAddressEdit());
+    if (!EnsureMailAccount(parts_.settings, *mailGate_))
+        return;
+    if (mail_ == nullptr) {
+        mail_ = new TMailForm(parts_, parts_.settings.BaseFolder(), this);
+        mail_->AddHelpActions({ HelpInformation, CheckForUpdates, ContactUs, AboutVantry });
+    }
+    mail_->Execute();
+    // The mail window may have changed the system settings.
+    InitProcess();
 }
 
 void TMainMenuForm::TextEditorActionExecute()

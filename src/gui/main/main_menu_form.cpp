@@ -174,9 +174,6 @@ void TMainMenuForm::BuildActions()
     SelectDigitalObjectAction = MakeAction(
         this, QStringLiteral("SelectDigitalObjectAction"), QStringLiteral("Select digital object ..."));
 
-    // Windows that are not part of this program yet.
-    // The mail window is not part of this program yet.
-    OutlookAction->setEnabled(false);
     StartProcessAction->setEnabled(false);
     CancelProcessAction->setEnabled(false);
 
@@ -187,6 +184,7 @@ void TMainMenuForm::BuildActions()
     connect(CreateNewFolderAction, &QAction::triggered, this, &TMainMenuForm::CreateNewFolderActionExecute);
     connect(CreatePackageAction, &QAction::triggered, this, &TMainMenuForm::CreatePackageActionExecute);
     connect(TextEditorAction, &QAction::triggered, this, &TMainMenuForm::TextEditorActionExecute);
+    connect(OutlookAction, &QAction::triggered, this, &TMainMenuForm::OutlookActionExecute);
     connect(HelpInformation, &QAction::triggered, this, [this] { THelpForm(this).Execute(); });
     connect(CheckForUpdates, &QAction::triggered, this, [this] {
         if (TUpdateForm(this).Execute(parts_.settings.Settings().SettingsFilePath()))

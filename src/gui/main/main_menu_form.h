@@ -37,6 +37,8 @@ class TVantryData;
 namespace vantry::gui {
 
 class ShellBrowser;
+class TMailForm;
+class TMailGate;
 class TPackageForm;
 class TReportForm;
 class TTextEditorForm;
@@ -90,6 +92,10 @@ public:
     // Open the report preview and the text editor; each is made on first use and kept.
     void TextEditorActionExecute();
     TPackageForm* PackageForm() const { return package_; }
+    // The mail window, after the account check; made on first use and kept.
+    void OutlookActionExecute();
+    void OpenMailWindow();
+    TMailForm* MailForm() const { return mail_; }
     void SystemSettingsActionExecute();
     void StandardEncryptionSettingsActionExecute();
     void SelectDigitalObjectActionExecute();
@@ -214,6 +220,8 @@ private:
     TPackageForm* package_ = nullptr;
     TReportForm* report_ = nullptr;
     TTextEditorForm* editor_ = nullptr;
+    TMailForm* mail_ = nullptr;
+    TMailGate* mailGate_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer* volumeTimer_ = nullptr;
     QList<QStorageInfo> volumes_;

@@ -18,6 +18,7 @@
 #include "core/util/file_utils.h"
 #include "core/util/six_bit_codec.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -485,6 +486,8 @@ void TMainMenuForm::CreatePackageActionExecute()
     if (package_ == nullptr) {
         package_ = new TPackageForm(parts_, this);
         package_->AddHelpActions({ HelpInformation, CheckForUpdates, ContactUs, AboutVantry });
+        package_->MailAction->setEnabled(true);
+        connect(package_->MailAction, &QAction::triggered, this, &TMainMenuForm::OpenMailWindow);
     }
     package_->Execute();
     // The package window chose the standard cipher: the panels follow it.

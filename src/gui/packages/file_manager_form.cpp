@@ -343,6 +343,18 @@ QString TLocalFile::ListFolder() const
     return files_->filePath(FileList->rootIndex());
 }
 
+QStringList TLocalFile::SelectedFiles() const
+{
+    QStringList paths;
+    // The report view selects whole rows, the list only the name column.
+    for (const QModelIndex& index : FileList->selectionModel()->selectedIndexes())
+        if (index.column() == 0 && !files_->isDir(index))
+            paths << files_->filePath(index);
+    paths.sort();
+    paths.removeDuplicates();
+    return paths;
+}
+
 void TLocalFile::TreeChanged()
 {
     const QString folder = folders_->filePath(ShellTree->currentIndex());

@@ -40,6 +40,8 @@ public:
     void GoToFolder(const QString& folder);
     // The list's current folder.
     QString ListFolder() const;
+    // The files (not folders) selected in the list, sorted.
+    QStringList SelectedFiles() const;
 
     QTreeView* ShellTree = nullptr;
     QListView* FileList = nullptr;

@@ -90,7 +90,7 @@ void TPackageForm::BuildActions()
         { QKeySequence(Qt::CTRL | Qt::Key_X) });
     MailAction = MakeAction(this, QStringLiteral("MailAction"), QStringLiteral("Mail message ..."),
         { QKeySequence(Qt::ALT | Qt::Key_M) });
-    // Opens the mail window, which this program does not have yet.
+    // The window that opens the package window enables it when it can open mail.
     MailAction->setEnabled(false);
     EncriptReadyAction = MakeAction(this, QStringLiteral("EncriptReadyAction"),
         QStringLiteral("Ready encrypt packet ... "), { QKeySequence(Qt::Key_F9) });

@@ -42,6 +42,8 @@ public:
     ~TSystemSettingsForm() override;
 
     core::SystemSettings& Settings() { return *settings_; }
+    // The folder the program's data lives in.
+    const QString& BaseFolder() const { return baseFolder_; }
 
     // Shows the window modally; true when it was closed with Apply.
     bool Execute();

@@ -60,7 +60,9 @@ TEST_F(FileManagerTest, PurposesSetWhatTheirRowGives)
         { 18, u"Load file", u"*.ini", u"Load settings", u"FTP settings [*.ini] file", true, u"picked" },
         { 19, u"Load file", u"*.ini", u"Save settings", u"Load file", false, u"FTPSettings.ini" },
         { 8, u"Load file", u"*.*", u"Load file", u"Load file", true, u"picked" },
-        { 22, u"Load file", u"*.*", u"Load file", u"Load file", true, u"picked" },
+        { 25, u"Load file", u"*.*", u"Load file", u"Load file", true, u"picked" },
+        { 22, u"Load message", u"*.tvm", u"Load file", u"Tolvex message [*.tvm] file", true, u"picked" },
+        { 24, u"Save message", u"*.tvm", u"Save file", u"Tolvex message [*.tvm] file", false, u"Tolvex.tvm" },
     };
     for (const Case& c : cases) {
         Run(11);
@@ -111,13 +113,12 @@ TEST_F(FileManagerTest, OkWithAnEmptyNameAsks)
     EXPECT_TRUE(dialog.Choice(true).FileName.isEmpty());
 }
 
-TEST_F(FileManagerTest, MailPurposesKeepThePreviousUse)
+TEST_F(FileManagerTest, MailPurposesShowMessageFilesWhateverCameBefore)
 {
     Run(13);
-    Run(22);
-    EXPECT_EQ(dialog.Caption(), QStringLiteral("Load process info"));
-    EXPECT_EQ(dialog.Filter(), QStringLiteral("*.pir"));
-    EXPECT_EQ(dialog.NameFilters(), QStringList { QStringLiteral("*.pir") });
+    Run(23);
+    EXPECT_EQ(dialog.Caption(), QStringLiteral("Load received message"));
+    EXPECT_EQ(dialog.NameFilters(), QStringList { QStringLiteral("*.tvm") });
 }
 
 TEST_F(FileManagerTest, FolderSelectedInTheListEmptiesTheName)
