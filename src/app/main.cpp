@@ -1,6 +1,7 @@
 #include "gui/info/app_pictures.h"
 #include "gui/info/open_with.h"
 #include "gui/info/splash_form.h"
+#include "gui/info/welcome_form.h"
 #include "gui/main/information_form.h"
 #include "gui/main/main_menu_form.h"
 #include "gui/packages/file_manager_form.h"
@@ -11,6 +12,7 @@
 #include "core/engine/process_engine.h"
 #include "core/packages/file_manager_shared_history.h"
 #include "core/records/vantry_data.h"
+#include "core/settings/window_layout.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -77,6 +79,19 @@ int main(int argc, char* argv[])
     // "Open with Vantry": the file the desktop hands over, ready to be encrypted.
     if (const auto request = gui::OpenRequestFromArguments(QApplication::arguments().mid(1)))
         gui::OpenWithVantry(mainForm, *request);
+
+    // A new user is greeted once, over the main window.
+    const QString session = core::SessionFilePath(settings.Settings().MainSettingsPath());
+    if (!qEnvironmentVariableIsSet("VANTRY_EXIT_AFTER_SHOW") && gui::TWelcomeForm::ShouldShow(session)) {
+        QTimer::singleShot(0, &mainForm, [&mainForm, session] {
+            gui::TWelcomeForm(&mainForm).Execute();
+            try {
+                gui::TWelcomeForm::MarkShown(session);
+            } catch (const std::exception&) {
+                // Greeted again next time: no reason to trouble the user now.
+            }
+        });
+    }
 
     // Installation checks start the program and need to know its window came up.
     if (qEnvironmentVariableIsSet("VANTRY_EXIT_AFTER_SHOW")) {

@@ -365,7 +365,9 @@ private slots:
         StartComposing();
         QTest::keyClicks(form->RecipientEdit, servers.value(QStringLiteral("user2")));
         QTest::keyClicks(form->SubjectEdit, QStringLiteral("Quarterly"));
-        QTest::keyClicks(form->SMTPEdit, QStringLiteral("Hello there\nsecond line"));
+        QTest::keyClicks(form->SMTPEdit, QStringLiteral("Hello there"));
+        QTest::keyClick(form->SMTPEdit, Qt::Key_Return);
+        QTest::keyClicks(form->SMTPEdit, QStringLiteral("second line"));
         AnswerFileManager(home->path(), QStringLiteral("report.bin"));
         form->AttachFilesAction->trigger();
         QCOMPARE(form->AttachmentGrid->rowCount(), 1);

@@ -19,6 +19,7 @@ ProcessEngine::ProcessEngine(ProcessState& state, QObject* parent)
     , workerThread_(std::make_unique<QThread>())
     , workerContext_(std::make_unique<QObject>())
     , stopWorker_(std::make_shared<std::atomic<bool>>(false))
+    , cancelFile_(std::make_shared<std::atomic<bool>>(false))
 {
     qRegisterMetaType<vantry::core::FolderRunReport>();
     workerThread_->setObjectName(QStringLiteral("Process worker"));
@@ -158,7 +159,8 @@ ProcessEngine::StartOutcome ProcessEngine::StartArmedKind()
     inputs.targetPath = state_.TargetPath;
     inputs.password = state_.CurrentPassword;
     inputs.keyFilePath = state_.KeyFilePath;
-    inputs.control.cancelled = [stop = stopWorker_] { return stop->load(std::memory_order_relaxed); };
+    cancelFile_->store(false);
+    inputs.control.cancelled = WorkerCancelCheck();
     state_.ProcessStart = QDateTime::currentDateTime();
     processEnded_ = false;
 
@@ -298,15 +300,18 @@ QString ProcessEngine::EndText(std::uint16_t kind, const QString& source) const
 void ProcessEngine::EndHandling(const WorkerInputs& inputs, const WorkerResult& result, std::uint16_t kind)
 {
     if (!result.ok) {
-        // A failed worker counts nothing, wipes nothing and leaves no record.
-        emit DebugLine(QStringLiteral("Process failed: ") + result.error);
+        // A failed or cancelled worker counts nothing, wipes nothing and leaves no record.
+        emit DebugLine(
+            (result.cancelled ? QStringLiteral("Process cancelled: ") : QStringLiteral("Process failed: "))
+            + result.error);
         if (state_.DebugInfoOn)
             emit DebugBlankLine();
         processEnded_ = true;
         if (shutDown_)
             return;
-        // A run tells its failures once, in its report, not one message each.
-        if (!run_)
+        // A run tells its failures once, in its report, not one message each; a
+        // cancel the user asked for is no failure to tell.
+        if (!run_ && !result.cancelled)
             emit ProcessFailed(result.error);
         if (!shutDown_ && !run_ && !state_.FolderRun)
             emit SingleProcessEnded(kind, false);
@@ -338,8 +343,16 @@ void ProcessEngine::EndHandling(const WorkerInputs& inputs, const WorkerResult& 
         emit SingleProcessEnded(kind, true);
 }
 
+CancelCheck ProcessEngine::WorkerCancelCheck() const
+{
+    return [stop = stopWorker_, cancel = cancelFile_] {
+        return stop->load(std::memory_order_relaxed) || cancel->load(std::memory_order_relaxed);
+    };
+}
+
 void ProcessEngine::Cancel()
 {
+    cancelFile_->store(true);
     stopProcess_ = true;
     endAsNone_ = true;
     stopRun_.store(true);

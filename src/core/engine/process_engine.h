@@ -101,8 +101,9 @@ public:
     // remaining rows.
     void StartFolderRun(const QList<FileRow>& rows, std::function<QString()> shownFolder,
         RunOrigin origin = RunOrigin::Folder);
-    // Stops a run after the file in hand; a running worker finishes, and ends as
-    // kind 0.
+    // Stops the file in hand inside it (its partial result goes; an earlier
+    // target and the source stay as they were) and the run with it. A worker that
+    // cannot stop inside its file finishes, and ends as kind 0.
     void Cancel();
     // For the end of the program: stops a run before its next row, stops a running
     // worker inside its file (its partial result goes; an earlier target and the
@@ -132,6 +133,8 @@ signals:
     void Progress(int percent);
     // How far a run is through its rows.
     void RunProgress(int percent);
+    // Rows of a run ended so far, and all its rows.
+    void RunFiles(int done, int total);
     void CountersChanged(int lockNo, int unlockNo);
     // A file's process began; for a row of a run it is told along with the row's
     // end, just before it.
@@ -186,6 +189,10 @@ private:
     bool shutDown_ = false;
     // Asked by every worker between stretches of its file; set by Shutdown only.
     std::shared_ptr<std::atomic<bool>> stopWorker_;
+    // Set by Cancel: the file in hand stops inside, its partial result removed.
+    std::shared_ptr<std::atomic<bool>> cancelFile_;
+    // What a worker asks between stretches of its file.
+    CancelCheck WorkerCancelCheck() const;
     // Asked by a run's worker before each row; set by Cancel and Shutdown.
     std::atomic<bool> stopRun_ { false };
 };

@@ -84,6 +84,7 @@ void ProcessEngine::StartFolderRun(
     if (shutDown_)
         return;
     run_ = std::move(run);
+    cancelFile_->store(false);
     stopProcess_ = false;
     endAsNone_ = false;
     stopRun_.store(false);
@@ -105,7 +106,7 @@ void ProcessEngine::RunRows(Run& run)
     constexpr qint64 kBatchMs = 10;
     ProcessEngine* engine = this;
     const ProgressSink progress = ProgressToWindow(2 * int(kBatchMs));
-    const CancelCheck cancelled = [stop = stopWorker_] { return stop->load(std::memory_order_relaxed); };
+    const CancelCheck cancelled = WorkerCancelCheck();
     QList<RowEnd> batch;
     QElapsedTimer batchAge;
     const auto send = [&] {
@@ -195,6 +196,8 @@ void ProcessEngine::OnRowEnded(const RowEnd& end)
         emit DebugLine(QStringLiteral("Skipped ") + source + QStringLiteral(": ") + reason);
         if (!shutDown_)
             NoteFailure(source, reason);
+        if (!shutDown_)
+            emit RunFiles(int(end.index) + 1, int(run.rows.size()));
         return;
     }
     emit DebugLine(StartText(run.kind, source));
@@ -221,13 +224,18 @@ void ProcessEngine::OnRowEnded(const RowEnd& end)
     EndHandling(end.inputs, end.result, kind);
     if (shutDown_ || !run_)
         return;
-    if (!end.result.ok)
+    if (end.result.cancelled) {
+        // Stopped inside by the user: neither done nor failed.
+    } else if (!end.result.ok)
         NoteFailure(source, end.result.error);
     else if (!end.wipeFailure.isEmpty())
         NoteFailure(source, end.wipeFailure);
     else
         ++run_->processed;
     const qsizetype n = run_->rows.size();
+    emit RunFiles(int(end.index) + 1, int(n));
+    if (shutDown_ || !run_)
+        return;
     if (end.index > 0 && n > 1)
         emit RunProgress(
             static_cast<int>(std::nearbyint(100.0 * static_cast<double>(end.index) / double(n - 1))));

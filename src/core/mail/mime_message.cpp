@@ -144,9 +144,16 @@ std::string Compose(const OutgoingMessage& message)
 
     Owned<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
     Owned<GMimeTextPart> text(g_mime_text_part_new_with_subtype("plain"));
-    g_mime_text_part_set_text(text.get(), message.text.c_str());
-    g_mime_text_part_set_charset(text.get(), "UTF-8");
+    // The text goes in as its UTF-8 bytes: setting it as text would let GMime
+    // convert it to a smaller charset (Latin-1 for most encoded bodies) under the
+    // UTF-8 label, and the receiver would misread it.
+    Owned<GMimeStream> textStream(
+        g_mime_stream_mem_new_with_buffer(message.text.data(), message.text.size()));
+    Owned<GMimeDataWrapper> textContent(
+        g_mime_data_wrapper_new_with_stream(textStream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     GMimePart* textPart = GMIME_PART(text.get());
+    g_mime_part_set_content(textPart, textContent.get());
+    g_mime_text_part_set_charset(text.get(), "UTF-8");
     // 8bit where the lines allow it; long lines must not break the SMTP limit.
     g_mime_part_set_content_encoding(
         textPart, g_mime_part_get_best_content_encoding(textPart, GMIME_ENCODING_CONSTRAINT_8BIT));

@@ -129,9 +129,9 @@ QToolBar* ShellBrowser::NavigationBar(
     QWidget* owner, std::initializer_list<std::pair<QAction*, const char*>> commands)
 {
     auto* bar = new QToolBar(owner);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const auto& [action, hint] : commands) {
-        auto* proxy = new QAction(QString::fromUtf8(hint).remove(QStringLiteral(" ...")), bar);
+        auto* proxy = new QAction(action->icon(), QString::fromUtf8(hint).remove(QStringLiteral(" ...")), bar);
         proxy->setToolTip(QString::fromUtf8(hint));
         connect(proxy, &QAction::triggered, action, &QAction::trigger);
         bar->addAction(proxy);

@@ -2,6 +2,7 @@
 #include "mail_form.h"
 
 #include "gui/info/app_pictures.h"
+#include "gui/common/theme_icons.h"
 #include "gui/report/report_form.h"
 #include "gui/settings/indicator_lamp.h"
 
@@ -84,7 +85,7 @@ TMailForm::TMailForm(MainWindowParts parts, const QString& baseFolder, QWidget* 
     layout->setMenuBar(MainMenu);
     auto* tools = new QToolBar;
     tools->setObjectName(QStringLiteral("ControlPanel"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tools->addActions({ NewMessageAction, SendMailAction, ReceiveMessageAction, AttachFilesAction,
         DeleteAttachmentsAction });
     tools->addSeparator();
@@ -179,6 +180,7 @@ void TMailForm::BuildActions()
         = make("CancelSendMessageAction", QStringLiteral("Cancel"), QStringLiteral("Cancel process ..."));
     StopAction = make("StopAction", QStringLiteral("Stop"), QStringLiteral("Stop the mail transfer"));
 
+    SetCommandIcons(actions());
     const std::pair<QAction*, void (TMailForm::*)()> commands[] = {
         { NewMessageAction, &TMailForm::NewMessageActionExecute },
         { LoadSMTPAction, &TMailForm::LoadSMTPActionExecute },

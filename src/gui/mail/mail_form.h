@@ -205,6 +205,11 @@ private:
     bool processRunning_ = false;
     bool closedByExit_ = false;
     bool showingRecord_ = false;
+    // A send, receive or server test is in hand; the user asked it to stop; the
+    // window is closing (no messages then).
+    bool networkBusy_ = false;
+    bool stopRequested_ = false;
+    bool closing_ = false;
 };
 
 } // namespace vantry::gui

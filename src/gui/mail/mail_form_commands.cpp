@@ -105,7 +105,7 @@ bool TMailForm::Composing() const
 
 bool TMailForm::NetworkRunning() const
 {
-    return runner_->IsRunning();
+    return networkBusy_;
 }
 
 void TMailForm::ExitActionExecute()
@@ -117,13 +117,13 @@ void TMailForm::ExitActionExecute()
 void TMailForm::done(int result)
 {
     // Closing never refuses: a transfer in hand is stopped, then both stores saved.
+    closing_ = true;
     if (NetworkRunning()) {
         runner_->Cancel();
-        QApplication::setOverrideCursor(Qt::BusyCursor);
         while (NetworkRunning())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        QApplication::restoreOverrideCursor();
     }
+    closing_ = false;
     CloseComposer();
     mail_->CloseMailDatabase();
     sentFiles_->setRootPath(QString());
@@ -268,6 +268,8 @@ void TMailForm::PrepareOperation()
 
 void TMailForm::StartNetwork(const QString& label)
 {
+    networkBusy_ = true;
+    stopRequested_ = false;
     PrepareOperation();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     SetProcessRunning(true, label);
@@ -279,6 +281,7 @@ void TMailForm::StartNetwork(const QString& label)
 
 void TMailForm::EndNetwork()
 {
+    networkBusy_ = false;
     operationAccount_ = {};
     QApplication::restoreOverrideCursor();
     StopButton->hide();
@@ -289,6 +292,7 @@ void TMailForm::StopNetwork()
 {
     if (!NetworkRunning())
         return;
+    stopRequested_ = true;
     runner_->Cancel();
     ProgressLabel->setText(QStringLiteral("Stopping ..."));
 }
@@ -321,7 +325,12 @@ void TMailForm::ConnectRunner()
         EndNetwork();
         if (!available) {
             CloseComposer();
-            Warn(QStringLiteral("The mail server is unavailable.\n\rPlease check the settings."));
+            if (stopRequested_ || closing_)
+                ProgressLabel->setText(QStringLiteral("Stopped."));
+            else
+                Warn(QStringLiteral("The mail server is unavailable.\n\rPlease check the settings."));
+        } else if (closing_) {
+            CloseComposer();
         } else {
             RecipientEdit->clear();
             SubjectEdit->clear();
@@ -344,7 +353,9 @@ void TMailForm::ConnectRunner()
     });
     connect(runner_.get(), &core::MailRunner::SendFinished, this, [this](const core::SendOutcome& outcome) {
         EndNetwork();
-        if (!outcome.message.isEmpty())
+        if (stopRequested_ || closing_)
+            ProgressLabel->setText(QStringLiteral("Sending stopped."));
+        else if (!outcome.message.isEmpty())
             Warn(outcome.message);
         CloseComposer();
         ShowAttachments();

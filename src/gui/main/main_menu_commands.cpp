@@ -5,6 +5,7 @@
 #include "gui/common/file_list_sort_model.h"
 #include "gui/common/prompts.h"
 #include "gui/common/shell_browser.h"
+#include "gui/editors/text_edit_form.h"
 #include "gui/editors/text_editor_form.h"
 #include "gui/info/app_pictures.h"
 #include "gui/info/open_with.h"
@@ -24,6 +25,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -42,6 +45,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QWindowStateChangeEvent>
 
 namespace vantry::gui {
@@ -64,6 +68,37 @@ void TMainMenuForm::SelectItem(const QString& name)
 QString TMainMenuForm::SelectedItemPath() const
 {
     return browser_->SelectedItemPath();
+}
+
+void TMainMenuForm::FileListMenu(QAbstractItemView* view, const QPoint& at)
+{
+    const QModelIndex index = view->indexAt(at);
+    const QString path = index.isValid() ? browser_->FilePath(index) : QString();
+    QMenu menu(view);
+    QAction* open = nullptr;
+    QAction* copyPath = nullptr;
+    if (!path.isEmpty()) {
+        open = menu.addAction(QStringLiteral("Open"));
+        menu.addSeparator();
+        menu.addActions({ EncriptReadyAction, DecriptReadyAction });
+        menu.addSeparator();
+        menu.addActions({ RenameSelectedAction, DeleteSelectedAction });
+        menu.addSeparator();
+    }
+    menu.addAction(CreateNewFolderAction);
+    if (!path.isEmpty())
+        copyPath = menu.addAction(QStringLiteral("Copy path"));
+    QAction* chosen = menu.exec(view->viewport()->mapToGlobal(at));
+    if (chosen == nullptr)
+        return;
+    if (chosen == open) {
+        if (QFileInfo(path).isDir())
+            browser_->ShowFolder(path);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    } else if (chosen == copyPath) {
+        QApplication::clipboard()->setText(path);
+    }
 }
 
 void TMainMenuForm::ShellTreeMousePressed()
@@ -267,6 +302,16 @@ void TMainMenuForm::OpenMailWindow()
     mail_->Execute();
     // The mail window may have changed the system settings.
     InitProcess();
+}
+
+void TMainMenuForm::DebugEditorActionExecute()
+{
+    if (debugEditor_ == nullptr) {
+        debugEditor_ = new TTextEditForm(parts_.fileManager, this);
+        debugEditor_->DebugLines = [this] { return DebugMemo->toPlainText(); };
+        debugEditor_->MailSettingsFile = [this] { return parts_.settings.Settings().SettingsFilePath(); };
+    }
+    debugEditor_->Execute();
 }
 
 void TMainMenuForm::TextEditorActionExecute()

@@ -2,6 +2,7 @@
 
 #include "gui/common/process_panels.h"
 #include "gui/common/shell_browser.h"
+#include "gui/common/theme_icons.h"
 #include "gui/info/about_form.h"
 #include "gui/info/app_pictures.h"
 #include "gui/info/contact_form.h"
@@ -133,6 +134,8 @@ void TMainMenuForm::BuildActions()
         = MakeAction(this, QStringLiteral("DebugInformationSwitch"), QStringLiteral("Debug information ON"));
     TextEditorAction = MakeAction(this, QStringLiteral("TextEditorAction"), QStringLiteral("Text editor ..."),
         QKeySequence(Qt::CTRL | Qt::Key_T));
+    DebugEditorAction = MakeAction(
+        this, QStringLiteral("DebugEditorAction"), QStringLiteral("Debug editor ..."), QKeySequence());
     OutlookAction = MakeAction(this, QStringLiteral("OutlookAction"), QStringLiteral("Mail messages ..."),
         QKeySequence(Qt::ALT | Qt::Key_M));
     CreatePackageAction = MakeAction(this, QStringLiteral("CreatePackageAction"),
@@ -177,6 +180,8 @@ void TMainMenuForm::BuildActions()
     StartProcessAction->setEnabled(false);
     CancelProcessAction->setEnabled(false);
 
+    SetCommandIcons(findChildren<QAction*>(Qt::FindDirectChildrenOnly));
+
     // Actions with shortcuts but no menu entry still need a home to fire from.
     addActions({ SearchFileAction, LoadProcessInfoAction, SaveProcessInfoAction, RefreshAction, BackAction,
         ForwardAction, DirectoryUpAction });
@@ -185,6 +190,7 @@ void TMainMenuForm::BuildActions()
     connect(CreatePackageAction, &QAction::triggered, this, &TMainMenuForm::CreatePackageActionExecute);
     connect(TextEditorAction, &QAction::triggered, this, &TMainMenuForm::TextEditorActionExecute);
     connect(OutlookAction, &QAction::triggered, this, &TMainMenuForm::OutlookActionExecute);
+    connect(DebugEditorAction, &QAction::triggered, this, &TMainMenuForm::DebugEditorActionExecute);
     connect(HelpInformation, &QAction::triggered, this, [this] { THelpForm(this).Execute(); });
     connect(CheckForUpdates, &QAction::triggered, this, [this] {
         if (TUpdateForm(this).Execute(parts_.settings.Settings().SettingsFilePath()))
@@ -233,7 +239,7 @@ void TMainMenuForm::BuildMenus()
     view->addSeparator();
     view->addActions({ ViewAsIcon, ViewAsList, ViewAsReport, ViewAsSmallIcon });
     view->addSeparator();
-    view->addAction(DebugInformationSwitch);
+    view->addActions({ DebugInformationSwitch, DebugEditorAction });
     QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
     tools->addActions({ TextEditorAction, OutlookAction, CreatePackageAction,
         StandardEncryptionSettingsAction, SystemSettingsAction });
@@ -248,7 +254,7 @@ void TMainMenuForm::BuildControlPanel()
     ControlPanel = addToolBar(QStringLiteral("Control panel"));
     ControlPanel->setObjectName(QStringLiteral("ControlPanel"));
     ControlPanel->setMovable(false);
-    ControlPanel->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ControlPanel->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     struct Button {
         QAction* action;
         const char* text;
@@ -271,7 +277,7 @@ void TMainMenuForm::BuildControlPanel()
     };
     for (const Button& b : buttons) {
         // A button of its own, so its hint can differ from the menu entry's text.
-        auto* proxy = new QAction(QString::fromUtf8(b.text), ControlPanel);
+        auto* proxy = new QAction(b.action->icon(), QString::fromUtf8(b.text), ControlPanel);
         proxy->setToolTip(QString::fromUtf8(b.hint));
         proxy->setEnabled(b.action->isEnabled());
         connect(b.action, &QAction::enabledChanged, proxy, &QAction::setEnabled);
@@ -293,6 +299,12 @@ void TMainMenuForm::BuildLayout()
     LocalFileReport = browser_->Report;
     DirectoryLabel = browser_->DirectoryLabel;
     connect(browser_, &ShellBrowser::SelectionChanged, this, [this] { LocalFileListSelectItem(); });
+    for (QAbstractItemView* view : { static_cast<QAbstractItemView*>(LocalFileList),
+             static_cast<QAbstractItemView*>(LocalFileReport) }) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& at) { FileListMenu(view, at); });
+    }
 
     auto* treeBox = new QGroupBox(QStringLiteral("Select folder"), this);
     (new QVBoxLayout(treeBox))->addWidget(ShellTree);
@@ -315,6 +327,7 @@ void TMainMenuForm::BuildLayout()
     listLayout->addWidget(browser_->ListStack);
 
     auto* browser = new QSplitter(Qt::Horizontal, this);
+    browser->setObjectName(QStringLiteral("BrowserSplitter"));
     browser->addWidget(treeBox);
     browser->addWidget(listBox);
     browser->setStretchFactor(0, 1);
@@ -358,6 +371,7 @@ void TMainMenuForm::BuildLayout()
     PageControl->addTab(debugPage, QStringLiteral("Debug Information"));
 
     auto* left = new QSplitter(Qt::Vertical, this);
+    left->setObjectName(QStringLiteral("LeftSplitter"));
     auto* top = new QWidget(this);
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
@@ -444,6 +458,9 @@ void TMainMenuForm::BuildLayout()
     processGrid->addWidget(ProcessIndicator, 5, 0, Qt::AlignRight);
     processGrid->addWidget(ProcessStatusLabel, 5, 1);
     processGrid->addWidget(CryptoProgressBar, 0, 2, 6, 1);
+    ProgressTextLabel = new QLabel(CryptoProcessPanel);
+    ProgressTextLabel->setObjectName(QStringLiteral("ProgressTextLabel"));
+    processGrid->addWidget(ProgressTextLabel, 6, 0, 1, 3);
 
     auto* side = new QWidget(this);
     side->setMinimumWidth(300);
@@ -456,6 +473,7 @@ void TMainMenuForm::BuildLayout()
     sideLayout->addStretch(1);
 
     auto* whole = new QSplitter(Qt::Horizontal, this);
+    whole->setObjectName(QStringLiteral("WholeSplitter"));
     whole->addWidget(left);
     whole->addWidget(side);
     whole->setStretchFactor(0, 3);

@@ -2,6 +2,7 @@
 
 #include "core/engine/process_engine.h"
 #include "core/engine/process_state.h"
+#include "core/engine/progress_meter.h"
 #include "gui/main/window_parts.h"
 
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+class QAbstractItemView;
 class QAction;
 class QCheckBox;
 class QDragEnterEvent;
@@ -41,6 +43,7 @@ class TMailForm;
 class TMailGate;
 class TPackageForm;
 class TReportForm;
+class TTextEditForm;
 class TTextEditorForm;
 class IndicatorLamp;
 class TInformationForm;
@@ -91,6 +94,8 @@ public:
     void CreatePackageActionExecute();
     // Open the report preview and the text editor; each is made on first use and kept.
     void TextEditorActionExecute();
+    // The debug editor, with this window's debug lines at hand.
+    void DebugEditorActionExecute();
     TPackageForm* PackageForm() const { return package_; }
     // The mail window, after the account check; made on first use and kept.
     void OutlookActionExecute();
@@ -158,7 +163,10 @@ public:
     QAction* ViewAsReport = nullptr;
     QAction* ViewAsSmallIcon = nullptr;
     QAction* DebugInformationSwitch = nullptr;
+    // How far the file or the run in hand is, in words.
+    QLabel* ProgressTextLabel = nullptr;
     QAction* TextEditorAction = nullptr;
+    QAction* DebugEditorAction = nullptr;
     QAction* OutlookAction = nullptr;
     QAction* CreatePackageAction = nullptr;
     QAction* StandardEncryptionSettingsAction = nullptr;
@@ -207,6 +215,11 @@ private:
     bool IsBusy() const;
     void RefuseStart(const QString& reason);
     void RestoreCursor();
+    // The window's size, place and pane splits: the last run's, or most of the screen.
+    void RestoreLayout();
+    void SaveLayout();
+    // The file list's menu: open, protect, unlock, rename, delete, new folder.
+    void FileListMenu(QAbstractItemView* view, const QPoint& at);
     // Stops every piece of work in hand before the program ends.
     void ShutDownWork();
     // The item selected in the shown folder; empty when none is.
@@ -221,11 +234,14 @@ private:
     TReportForm* report_ = nullptr;
     TTextEditorForm* editor_ = nullptr;
     TMailForm* mail_ = nullptr;
+    TTextEditForm* debugEditor_ = nullptr;
     TMailGate* mailGate_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer* volumeTimer_ = nullptr;
     QList<QStorageInfo> volumes_;
     bool shuttingDown_ = false;
+    bool layoutRestored_ = false;
+    core::ProgressMeter progressMeter_;
 };
 
 } // namespace vantry::gui

@@ -15,6 +15,7 @@
 #include "core/engine/user_identity.h"
 #include "core/packages/file_manager_item_type.h"
 #include "core/records/vantry_data.h"
+#include "core/settings/window_layout.h"
 #include "core/util/file_utils.h"
 #include "core/util/six_bit_codec.h"
 
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -31,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
 
@@ -92,6 +96,18 @@ void TMainMenuForm::ConnectEngine()
     });
     connect(&engine, &core::ProcessEngine::Progress, CryptoProgressBar, &QProgressBar::setValue);
     connect(&engine, &core::ProcessEngine::RunProgress, CryptoProgressBar, &QProgressBar::setValue);
+    // Amount, speed and time left for a file; files done and left for a run.
+    connect(&engine, &core::ProcessEngine::ProcessStarted, this, [this, &engine] {
+        if (!engine.IsFolderRunActive())
+            progressMeter_.Start(
+                QFileInfo(parts_.state.SourcePath).size(), QDateTime::currentMSecsSinceEpoch());
+    });
+    connect(&engine, &core::ProcessEngine::Progress, this, [this, &engine](int percent) {
+        if (!engine.IsFolderRunActive())
+            ProgressTextLabel->setText(progressMeter_.Text(percent, QDateTime::currentMSecsSinceEpoch()));
+    });
+    connect(&engine, &core::ProcessEngine::RunFiles, this,
+        [this](int done, int total) { ProgressTextLabel->setText(core::ProgressMeter::Files(done, total)); });
     connect(&engine, &core::ProcessEngine::CountersChanged, this, &TMainMenuForm::SetCounters);
     connect(&engine, &core::ProcessEngine::ProcessFailed, this,
         [](const QString& message) { Prompts().Ask(core::PromptKind::Error, message, core::Ok); });
@@ -126,6 +142,50 @@ void TMainMenuForm::FirstShow()
     core::CodecTable::Append(core::kCodecPieces[3]);
     SortKey = true;
     ShowFolder(state.EncryptedFolder.isEmpty() ? QDir::homePath() : state.EncryptedFolder);
+    RestoreLayout();
+}
+
+namespace {
+
+QString LayoutPath(TSystemSettingsForm& settings)
+{
+    return core::SessionFilePath(settings.Settings().MainSettingsPath());
+}
+
+} // namespace
+
+void TMainMenuForm::RestoreLayout()
+{
+    layoutRestored_ = true;
+    const core::WindowLayoutStore store(LayoutPath(parts_.settings));
+    const QByteArray geometry = store.Read(QStringLiteral("MainGeometry"));
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        // A first start: most of the screen, centred.
+        if (const QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size(std::max(900, area.width() * 4 / 5), std::max(600, area.height() * 4 / 5));
+            resize(size.boundedTo(area.size()));
+            move(area.center() - rect().center());
+        }
+    }
+    for (QSplitter* splitter : findChildren<QSplitter*>()) {
+        const QByteArray split = store.Read(splitter->objectName());
+        if (!splitter->objectName().isEmpty() && !split.isEmpty())
+            splitter->restoreState(split);
+    }
+}
+
+void TMainMenuForm::SaveLayout()
+{
+    // Before the first show there is no system folder to keep it in yet.
+    if (!layoutRestored_ || !QFileInfo(QFileInfo(LayoutPath(parts_.settings)).path()).isDir())
+        return;
+    core::WindowLayoutStore store(LayoutPath(parts_.settings));
+    store.Put(QStringLiteral("MainGeometry"), saveGeometry());
+    for (const QSplitter* splitter : findChildren<QSplitter*>())
+        if (!splitter->objectName().isEmpty())
+            store.Put(splitter->objectName(), splitter->saveState());
+    store.Save();
 }
 
 void TMainMenuForm::InitProcess()
@@ -294,9 +354,13 @@ void TMainMenuForm::StartProcessActionExecute()
             + QStringLiteral("Select the file to process in the file list again."));
     if (kind == core::kKeyFileEncrypt || kind == core::kKeyFileDecrypt)
         CryptoProgressBar->setValue(0);
+    ProgressTextLabel->clear();
     const core::ProcessEngine::StartOutcome outcome = parts_.engine.StartArmedKind();
     if (outcome == core::ProcessEngine::StartOutcome::Started) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        // Every kind shows how far it is, key files and the standard cipher too.
+        CryptoProgressBar->setValue(0);
+        CryptoProgressBar->show();
         return;
     }
     RefuseStart(core::ProcessEngine::MessageFor(outcome, state));
@@ -355,6 +419,7 @@ void TMainMenuForm::StartFolderProcess()
     ProcessIndicator->SetLook(IndicatorLamp::Look::Lit);
     CryptoProgressBar->setRange(0, 100);
     CryptoProgressBar->show();
+    ProgressTextLabel->clear();
     // Targets are placed relative to the folder shown when the run starts, so
     // browsing elsewhere during a long run cannot scatter the remaining ones.
     parts_.engine.StartFolderRun(rows, [shown = DirectoryLabel->text()] { return shown; });
@@ -377,6 +442,7 @@ void TMainMenuForm::ShutDownWork()
     if (shuttingDown_)
         return;
     shuttingDown_ = true;
+    SaveLayout();
     if (volumeTimer_ != nullptr)
         volumeTimer_->stop();
     // Nothing may run on once the windows are gone: the walk stops, the run
@@ -418,8 +484,11 @@ void TMainMenuForm::OnSingleProcessEnded(std::uint16_t kind, bool ok)
         PasswordEdit->clear();
     ProcessIndicator->SetLook(IndicatorLamp::Look::Off);
     CryptoProgressBar->hide();
+    ProgressTextLabel->clear();
     if (!ok) {
         ProcessStatusLabel->setText(QStringLiteral("Process status"));
+        if (kind == core::kNoProcess)
+            ProgressTextLabel->setText(QStringLiteral("Process stopped: no result was written."));
         return;
     }
     if (core::IsDecryptingKind(kind))

@@ -3,6 +3,7 @@
 
 #include "gui/common/process_panels.h"
 #include "gui/common/shell_browser.h"
+#include "gui/common/theme_icons.h"
 #include "gui/info/app_pictures.h"
 #include "gui/settings/indicator_lamp.h"
 #include "gui/standard/standard_encripting_form.h"
@@ -128,6 +129,7 @@ void TPackageForm::BuildActions()
         DecryptReadyAction, StartProcessAction, CancelProcessAction, SystemSettingsAction,
         EncryptionSettingsAction, ClearInformationAction, BackAction, ForwardAction, DirectoryUpAction });
 
+    SetCommandIcons(actions() << RefreshAction);
     const std::pair<QAction*, void (TPackageForm::*)()> commands[] = {
         { CreatePackageAction, &TPackageForm::CreatePackageActionExecute },
         { CreateArchiveAction, &TPackageForm::CreateArchiveActionExecute },
@@ -170,6 +172,7 @@ void TPackageForm::BuildMenus(QLayout* into)
             QAction* entry = menu->addAction(QString::fromUtf8(caption));
             entry->setShortcuts(action->shortcuts());
             entry->setShortcutContext(Qt::WidgetShortcut); // the command itself owns the key
+            entry->setIcon(action->icon());
             entry->setEnabled(action->isEnabled());
             connect(action, &QAction::changed, entry,
                 [entry, action] { entry->setEnabled(action->isEnabled()); });
@@ -205,7 +208,7 @@ void TPackageForm::BuildLayout()
 
     ControlPanel = new QToolBar(this);
     ControlPanel->setObjectName(QStringLiteral("ControlPanel"));
-    ControlPanel->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ControlPanel->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const std::pair<QAction*, const char*> buttons[] = { { CreatePackageAction, "New" },
         { LoadPackageAction, "Load" }, { SavePackageAction, "Save" }, { PrepareToSearchAction, "Find" },
         { CreateArchiveAction, "Archive" }, { DeleteSelectedAction, "Delete" },
@@ -213,7 +216,7 @@ void TPackageForm::BuildLayout()
         { SystemSettingsAction, "Settings" }, { EncryptionSettingsAction, "Cipher" },
         { ClearInformationAction, "Clear" }, { MailAction, "Mail" } };
     for (const auto& [action, caption] : buttons) {
-        auto* button = new QAction(QString::fromUtf8(caption), ControlPanel);
+        auto* button = new QAction(action->icon(), QString::fromUtf8(caption), ControlPanel);
         button->setToolTip(action->toolTip());
         button->setEnabled(action->isEnabled());
         connect(

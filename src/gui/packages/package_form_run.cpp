@@ -12,6 +12,7 @@
 #include "gui/standard/standard_encripting_form.h"
 
 #include "core/engine/folder_targets.h"
+#include "core/engine/progress_meter.h"
 #include "core/packages/file_manager_item_type.h"
 #include "core/packages/package_archive.h"
 #include "core/packages/package_list_path.h"
@@ -128,6 +129,10 @@ void TPackageForm::ConnectEngine()
     connect(&engine, &core::ProcessEngine::RunProgress, this, [this](int percent) {
         if (ownRun_)
             CryptoProgressBar->setValue(percent);
+    });
+    connect(&engine, &core::ProcessEngine::RunFiles, this, [this](int done, int total) {
+        if (ownRun_)
+            ProcessStatusLabel->setText(core::ProgressMeter::Files(done, total));
     });
     connect(&engine, &core::ProcessEngine::FolderRunEnded, this, [this](const core::FolderRunReport& report) {
         if (ownRun_ && report.origin == core::RunOrigin::Package)

@@ -492,6 +492,79 @@ TEST_F(Engine, ShutdownStopsTheWorkerInsideItsFileAndLeavesNoPartialResult)
     EXPECT_TRUE(records.empty());
 }
 
+TEST_F(Engine, CancelStopsTheFileInsideAndKeepsTheEarlierResultAndTheSource)
+{
+    HeldInsideFile held(1);
+    hooks.standardEncrypt = [&] { return held.Wrap(TStandardProtectProcess::Job(9, 14)); };
+    engine.SetHooks(hooks);
+    state.CurrentPassword = QStringLiteral("pw");
+    const qint64 size = qint64(16) << 20;
+    const QString source = dir.filePath(QStringLiteral("big.bin"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+    }
+    const QString target = Write(QStringLiteral("enc/big.bin"), "an earlier result");
+    QSignalSpy failed(&engine, &ProcessEngine::ProcessFailed);
+    QSignalSpy ended(&engine, &ProcessEngine::SingleProcessEnded);
+
+    ASSERT_EQ(Start(kStandardEncrypt, source, target), ProcessEngine::StartOutcome::Started);
+    held.WaitUntilInside();
+    engine.Cancel();
+    engine.WaitForIdle();
+
+    EXPECT_TRUE(held.HeldResult().cancelled) << held.HeldResult().error.toStdString();
+    EXPECT_EQ(Read(target), QByteArray("an earlier result"));
+    EXPECT_EQ(Leftovers(dir.path()), QStringList());
+    EXPECT_EQ(QFileInfo(source).size(), size);
+    EXPECT_EQ(failed.count(), 0) << "a cancel the user asked for is not reported as a failure";
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.at(0).at(0).value<std::uint16_t>(), kNoProcess);
+    EXPECT_FALSE(ended.at(0).at(1).toBool());
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(engine.LockNo(), 0);
+
+    // The next process is not touched by the earlier cancel.
+    QFile::remove(target);
+    ASSERT_EQ(Start(kStandardEncrypt, source, target), ProcessEngine::StartOutcome::Started);
+    engine.WaitForIdle();
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_GT(QFileInfo(target).size(), size);
+}
+
+TEST_F(Engine, CancelInsideTheThirdFileOfARunKeepsTwoResultsAndCountsNoFailure)
+{
+    HeldInsideFile held(3);
+    hooks.standardEncrypt = [&] { return held.Wrap(TStandardProtectProcess::Job(9, 14)); };
+    engine.SetHooks(hooks);
+    state.CurrentPassword = QStringLiteral("pw");
+    QList<FileRow> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.append({ Write(QStringLiteral("Data/Sub/f%1.txt").arg(i), "ten bytes!"), kFileInFolderNote });
+    state.ProcessKind = kStandardEncrypt;
+    state.FolderRun = true;
+    QSignalSpy ended(&engine, &ProcessEngine::FolderRunEnded);
+    QSignalSpy files(&engine, &ProcessEngine::RunFiles);
+    engine.StartFolderRun(rows, [this] { return dir.filePath(QStringLiteral("Data")); });
+    held.WaitUntilInside();
+    engine.Cancel();
+    engine.WaitForIdle();
+
+    ASSERT_EQ(ended.count(), 1);
+    const auto report = ended.at(0).at(0).value<FolderRunReport>();
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(report.processed, 2);
+    EXPECT_EQ(report.failed, 0);
+    EXPECT_TRUE(QFile::exists(state.EncryptedFolder + QStringLiteral("Sub/f1.txt")));
+    EXPECT_FALSE(QFile::exists(state.EncryptedFolder + QStringLiteral("Sub/f2.txt")));
+    EXPECT_EQ(Leftovers(state.EncryptedFolder), QStringList());
+    ASSERT_EQ(files.count(), 3);
+    EXPECT_EQ(files.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(files.at(2).at(0).toInt(), 3);
+    EXPECT_EQ(files.at(2).at(1).toInt(), 5);
+}
+
 TEST_F(Engine, ShutdownAtTheTenthFileOfARunKeepsTheNineResultsAndStartsNoMore)
 {
     HeldInsideFile held(10);
@@ -734,14 +807,20 @@ TEST_F(Engine, ASingleProcessEndsAsTheKindItStartedWithUnlessCancelled)
     ASSERT_EQ(ended.count(), 1);
     EXPECT_EQ(ended.at(0).at(0).value<std::uint16_t>(), kPasswordEncrypt);
 
-    // Cancelled while it runs: it ends as kind 0 and counts nothing.
+    // Cancelled while it runs: it counts nothing. The file is stopped inside, or,
+    // when it was done before the stop was seen, ends as kind 0.
     whileRunning = [this] { engine.Cancel(); };
     ASSERT_EQ(Start(kPasswordEncrypt, source, state.EncryptedFolder + QStringLiteral("b.txt")),
         ProcessEngine::StartOutcome::Started);
     engine.WaitForIdle();
     EXPECT_EQ(engine.LockNo(), 1);
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].ProcessKind, kNoProcess);
+    ASSERT_LE(records.size(), 2u);
+    if (records.size() == 2u)
+        EXPECT_EQ(records[1].ProcessKind, kNoProcess);
+    else
+        EXPECT_FALSE(QFile::exists(state.EncryptedFolder + QStringLiteral("b.txt")));
+    ASSERT_EQ(ended.count(), 2);
+    EXPECT_EQ(ended.at(1).at(0).value<std::uint16_t>(), kNoProcess);
 
     // The next process is counted again.
     whileRunning = nullptr;

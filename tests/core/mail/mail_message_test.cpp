@@ -86,6 +86,28 @@ TEST(MailMessageTest, AMessageFileReadBackKeepsSubjectTextAttachmentsAndIdentifi
     EXPECT_EQ(mail.POPMessage, message);
 }
 
+TEST(MailMessageTest, TextsTravelAsUtf8WhateverTheirCharacters)
+{
+    const QString texts[] = {
+        QString::fromUtf16(u"Gr\u00fc\u00dfe aus K\u00f6ln"), // Latin-1 letters only
+        QString::fromUtf16(u"\u009d\u00aa\u00e9r\u009c\nH\u00b1\u00c4"), // an encoded body
+        QStringLiteral("plain ASCII"),
+        QString::fromUtf16(u"\u20ac \u4e16 \U0001F512"),
+    };
+    for (const QString& text : texts) {
+        MailScene sender(Account());
+        sender.mail.InitMailDatabase();
+        sender.mail.SMTPEdit = text;
+        const QByteArray message = Composed(sender, QStringLiteral("user2@vantry.test"), QString());
+        EXPECT_TRUE(message.contains("charset=UTF-8"));
+        const mime::ParsedMessage parsed = mime::Parse(message.toStdString());
+        // Lines travel with CR LF.
+        EXPECT_EQ(
+            QString::fromStdString(parsed.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), text)
+            << text.toStdString();
+    }
+}
+
 TEST(MailMessageTest, ALoadedMessageFileBecomesASentRecordWithItsOwnFolder)
 {
     MailScene sender(Account());
