@@ -103,13 +103,13 @@ private slots:
         QCOMPARE(prompter.asked.front(), QStringLiteral("No file selected.\n\rDo you want to continue?"));
     }
 
-    void MailPurposeKeepsCaptionAndFilter()
+    void MailPurposeShowsMessageFiles()
     {
         Run(13, [&] { dialog->CancelButton->click(); });
         Run(22, [&] {
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Load process info"));
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Load message"));
             ShowTempFolder();
-            QCOMPARE(ShownNames(), (QStringList { QStringLiteral("a.pir"), QStringLiteral("sub") }));
+            QCOMPARE(ShownNames(), (QStringList { QStringLiteral("sub") }));
             dialog->CancelButton->click();
         });
     }

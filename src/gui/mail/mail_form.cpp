@@ -1,8 +1,8 @@
 // The mail window's controls, commands, menus and key handling.
 #include "mail_form.h"
 
-#include "gui/info/app_pictures.h"
 #include "gui/common/theme_icons.h"
+#include "gui/info/app_pictures.h"
 #include "gui/report/report_form.h"
 #include "gui/settings/indicator_lamp.h"
 
@@ -46,6 +46,7 @@ QTableView* MakeGrid(const QString& name)
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->horizontalHeader()->setSectionsClickable(true);
+    grid->horizontalHeader()->setDefaultSectionSize(190);
     grid->setAlternatingRowColors(true);
     return grid;
 }
@@ -181,6 +182,16 @@ void TMailForm::BuildActions()
     StopAction = make("StopAction", QStringLiteral("Stop"), QStringLiteral("Stop the mail transfer"));
 
     SetCommandIcons(actions());
+    // Short captions under the tool buttons; the menus keep the full texts.
+    const std::pair<QAction*, const char*> buttonCaptions[]
+        = { { NewMessageAction, "New" }, { SendMailAction, "Send" }, { ReceiveMessageAction, "Receive" },
+              { AttachFilesAction, "Attach" }, { DeleteAttachmentsAction, "Detach all" },
+              { EncryptMessageAction, "Encrypt" }, { DecryptMessageAction, "Decrypt" },
+              { LoadSMTPAction, "Load" }, { SaveSMTPAction, "Save" }, { LoadPOP3Action, "Load received" },
+              { SavePOP3Action, "Save received" }, { PrintMessageAction, "Print sent" },
+              { PrintAction, "Print" }, { SystemSettingsAction, "Settings" }, { ExitAction, "Exit" } };
+    for (const auto& [action, caption] : buttonCaptions)
+        action->setIconText(QString::fromLatin1(caption));
     const std::pair<QAction*, void (TMailForm::*)()> commands[] = {
         { NewMessageAction, &TMailForm::NewMessageActionExecute },
         { LoadSMTPAction, &TMailForm::LoadSMTPActionExecute },
