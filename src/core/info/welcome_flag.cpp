@@ -2,6 +2,9 @@
 
 #include "core/util/ini_file.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vantry::core {
 
 namespace {
@@ -16,6 +19,8 @@ bool WelcomeShown(const QString& settingsPath)
 
 void MarkWelcomeShown(const QString& settingsPath)
 {
+    // At a first start the folder of the file may not exist yet.
+    QDir().mkpath(QFileInfo(settingsPath).path());
     IniFile ini(settingsPath);
     ini.WriteBool(kSection, kKey, true);
     ini.Save();

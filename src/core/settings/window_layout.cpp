@@ -2,6 +2,7 @@
 
 #include "core/util/ini_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vantry::core {
@@ -43,6 +44,7 @@ void WindowLayoutStore::Put(const QString& name, const QByteArray& state)
 bool WindowLayoutStore::Save() const
 {
     try {
+        QDir().mkpath(QFileInfo(path_).path());
         IniFile file(path_);
         for (const Entry& entry : put_)
             file.WriteString(kSection, entry.name, QString::fromLatin1(entry.state.toBase64()));

@@ -5,14 +5,14 @@
 
 namespace vantry::core {
 
-WorkerResult TStandardProtectProcess::Execute(WorkerInputs inputs)
+WorkerResult TStandardProtectProcess::Execute(WorkerInputs inputs, const ProgressSink& progress)
 {
     ProcessStart = QDateTime::currentDateTime();
     WorkerResult result;
     try {
         const StandardAlgorithmPair algorithms = StandardAlgorithmPair::Create(cipherId_, hashId_);
         result = EncryptStandardFile(inputs.sourcePath, inputs.targetPath, *algorithms.cipher,
-            *algorithms.hash, inputs.password, {}, nullptr, inputs.control);
+            *algorithms.hash, inputs.password, progress, nullptr, inputs.control);
     } catch (const std::exception& error) {
         result = WorkerResult::Failure(QString::fromStdString(error.what()));
     }
@@ -23,9 +23,9 @@ WorkerResult TStandardProtectProcess::Execute(WorkerInputs inputs)
 
 WorkerJob TStandardProtectProcess::Job(int cipherId, int hashId)
 {
-    return [cipherId, hashId](const WorkerInputs& inputs, const ProgressSink&) {
+    return [cipherId, hashId](const WorkerInputs& inputs, const ProgressSink& progress) {
         TStandardProtectProcess worker(cipherId, hashId);
-        return worker.Execute(inputs);
+        return worker.Execute(inputs, progress);
     };
 }
 

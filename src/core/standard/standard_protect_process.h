@@ -19,7 +19,8 @@ public:
     {
     }
 
-    WorkerResult Execute(WorkerInputs inputs);
+    // How far it is goes to `progress` (none: not told).
+    WorkerResult Execute(WorkerInputs inputs, const ProgressSink& progress = {});
 
     bool ProcessResult = false;
     QDateTime ProcessStart;

@@ -5,13 +5,13 @@
 
 namespace vantry::core {
 
-WorkerResult TStandardUnprotectProcess::Execute(WorkerInputs inputs)
+WorkerResult TStandardUnprotectProcess::Execute(WorkerInputs inputs, const ProgressSink& progress)
 {
     WorkerResult result;
     try {
         const StandardAlgorithmPair algorithms = StandardAlgorithmPair::Create(cipherId_, hashId_);
         result = DecryptStandardFile(inputs.sourcePath, inputs.targetPath, *algorithms.cipher,
-            *algorithms.hash, inputs.password, {}, inputs.control);
+            *algorithms.hash, inputs.password, progress, inputs.control);
     } catch (const std::exception& error) {
         result = WorkerResult::Failure(QString::fromStdString(error.what()));
     }
@@ -21,9 +21,9 @@ WorkerResult TStandardUnprotectProcess::Execute(WorkerInputs inputs)
 
 WorkerJob TStandardUnprotectProcess::Job(int cipherId, int hashId)
 {
-    return [cipherId, hashId](const WorkerInputs& inputs, const ProgressSink&) {
+    return [cipherId, hashId](const WorkerInputs& inputs, const ProgressSink& progress) {
         TStandardUnprotectProcess worker(cipherId, hashId);
-        return worker.Execute(inputs);
+        return worker.Execute(inputs, progress);
     };
 }
 

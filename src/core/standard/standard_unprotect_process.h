@@ -16,7 +16,8 @@ public:
     {
     }
 
-    WorkerResult Execute(WorkerInputs inputs);
+    // How far it is goes to `progress` (none: not told).
+    WorkerResult Execute(WorkerInputs inputs, const ProgressSink& progress = {});
 
     bool ProcessResult = false;
 

@@ -177,8 +177,8 @@ void TMainMenuForm::RestoreLayout()
 
 void TMainMenuForm::SaveLayout()
 {
-    // Before the first show there is no system folder to keep it in yet.
-    if (!layoutRestored_ || !QFileInfo(QFileInfo(LayoutPath(parts_.settings)).path()).isDir())
+    // Before the first show the folders are not known yet.
+    if (!layoutRestored_)
         return;
     core::WindowLayoutStore store(LayoutPath(parts_.settings));
     store.Put(QStringLiteral("MainGeometry"), saveGeometry());

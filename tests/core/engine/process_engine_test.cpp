@@ -525,11 +525,14 @@ TEST_F(Engine, CancelStopsTheFileInsideAndKeepsTheEarlierResultAndTheSource)
     EXPECT_TRUE(records.empty());
     EXPECT_EQ(engine.LockNo(), 0);
 
-    // The next process is not touched by the earlier cancel.
+    // The next process is not touched by the earlier cancel, and tells how far it is.
     QFile::remove(target);
+    QSignalSpy progress(&engine, &ProcessEngine::Progress);
     ASSERT_EQ(Start(kStandardEncrypt, source, target), ProcessEngine::StartOutcome::Started);
     engine.WaitForIdle();
     EXPECT_EQ(records.size(), 1u);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.constLast().at(0).toInt(), 100);
     EXPECT_GT(QFileInfo(target).size(), size);
 }
 

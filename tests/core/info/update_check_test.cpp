@@ -309,6 +309,14 @@ TEST(WelcomeFlag, ShownOnceAndOtherSettingsStay)
     EXPECT_EQ(file.readAll(), QByteArray("[PROCESS SETTINGS]\r\nProcess mode=2\r\n[Welcome]\r\nShown=1\r\n"));
 }
 
+TEST(WelcomeFlag, AFirstStartMakesTheFolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vantry/System/Session.ini"));
+    MarkWelcomeShown(path);
+    EXPECT_TRUE(WelcomeShown(path));
+}
+
 TEST(WelcomeFlag, UnwritableSettingsFolderThrows)
 {
     EXPECT_THROW(MarkWelcomeShown(QStringLiteral("/proc/no-such-folder/Vantry.ini")), std::runtime_error);

@@ -34,6 +34,18 @@ TEST(WindowLayoutStore, KeepsStatesBetweenRunsAndLeavesOtherLinesAlone)
     EXPECT_TRUE(text.startsWith("; kept\r\n[Other]\r\nKey=1\r\n")) << text.toStdString();
 }
 
+TEST(WindowLayoutStore, AMissingFolderIsMadeAtAFirstStart)
+{
+    QTemporaryDir dir;
+    const QString path
+        = vantry::core::SessionFilePath(dir.filePath(QStringLiteral("Vantry/System/Vantry.ini")));
+    EXPECT_EQ(path, dir.filePath(QStringLiteral("Vantry/System/Session.ini")));
+    WindowLayoutStore store(path);
+    store.Put(QStringLiteral("MainGeometry"), QByteArray("x"));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(WindowLayoutStore(path).Read(QStringLiteral("MainGeometry")), QByteArray("x"));
+}
+
 TEST(WindowLayoutStore, AFileThatCannotBeWrittenIsNotAnError)
 {
     WindowLayoutStore store(QStringLiteral("/proc/no-such-folder/Layout.ini"));
