@@ -1,149 +1,19 @@
 #include "crypt_tool.h"
 
-#include "password_reader.h"
-#include "progress_bar.h"
+#include "cipher_choice.h"
+#include "crypt_transform.h"
+#include "tool_output.h"
 
 #include "core/standard/standard_algorithm_names.h"
-#include "core/standard/standard_cipher_settings.h"
-#include "core/standard/standard_file_routines.h"
-#include "core/util/special_folders.h"
 #include "crypto/framework/dcp_blockcipher.h"
-
-#include <QFileInfo>
-#include <QStandardPaths>
-
-#include <cstdio>
-#include <memory>
-#include <unistd.h>
 
 namespace vantry::cli {
 
 namespace {
 
-// Files from this size on get a progress bar on a terminal.
-constexpr qint64 kProgressFromBytes = 64LL << 20;
-
-void Print(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-}
-
-void Complain(const QString& text)
-{
-    std::fprintf(stderr, "vantry-crypt: %s\n", text.toUtf8().constData());
-}
-
 QString FromU16(const std::u16string& text)
 {
     return QString::fromUtf16(text.data(), text.size());
-}
-
-// The saved choice, read only when there is one: the tool creates no folders.
-std::unique_ptr<core::StandardCipherSettings> SavedSettings()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty() || !QFileInfo(documents).isDir())
-        return std::make_unique<core::StandardCipherSettings>(QString());
-    auto settings = std::make_unique<core::StandardCipherSettings>(
-        core::StandardCipherSettings::DefaultSettingsPath(core::BaseFolder()));
-    if (QFileInfo(settings->SettingsPath()).isFile())
-        settings->Load();
-    return settings;
-}
-
-// Applies --cipher and --hash over the saved choice; false (after saying why) when
-// a name matches nothing or no pair is chosen.
-bool ChoosePair(core::StandardCipherSettings& settings, const CryptOptions& options, int& status)
-{
-    status = kExitUsage;
-    if (!options.cipher.isEmpty()) {
-        const int position = core::FindCipherPosition(options.cipher);
-        if (position < 0) {
-            Complain(QStringLiteral("no cipher '%1'; 'vantry-crypt list' shows them").arg(options.cipher));
-            return false;
-        }
-        settings.SetCipherIndex(position);
-    }
-    if (!options.hash.isEmpty()) {
-        const int position = core::FindHashPosition(options.hash);
-        if (position < 0) {
-            Complain(QStringLiteral("no hash '%1'; 'vantry-crypt list' shows them").arg(options.hash));
-            return false;
-        }
-        settings.SetHashIndex(position);
-    }
-    status = kExitFailure;
-    if (settings.Cipher() == nullptr || settings.Hash() == nullptr) {
-        Complain(QStringLiteral("\"%1\" selects no %2; give --%2")
-                     .arg(settings.SettingsPath(),
-                         settings.Cipher() == nullptr ? QStringLiteral("cipher") : QStringLiteral("hash")));
-        return false;
-    }
-    return true;
-}
-
-std::optional<QString> ReadPassword(const CryptOptions& options, QString& error)
-{
-    if (!options.passwordFile.isEmpty())
-        return PasswordFromFile(options.passwordFile, error);
-    if (options.passwordFromStdin)
-        return PasswordFromStdin(error);
-    return PasswordFromTerminal(options.command == CryptCommand::Encrypt, error);
-}
-
-int Transform(const CryptOptions& options)
-{
-    auto settings = SavedSettings();
-    int status = kExitSuccess;
-    if (!ChoosePair(*settings, options, status))
-        return status;
-    const QString& source = options.paths[0];
-    const QString& target = options.paths[1];
-    const bool encrypt = options.command == CryptCommand::Encrypt;
-
-    // Checked before the password is asked, so nobody types it for nothing.
-    if (!QFileInfo(source).isFile()) {
-        Complain(QStringLiteral("Cannot open \"%1\": %2")
-                     .arg(source,
-                         QFileInfo::exists(source) ? QStringLiteral("not a file")
-                                                   : QStringLiteral("No such file or directory")));
-        return kExitFailure;
-    }
-    if (QFileInfo::exists(target) && !options.force) {
-        Complain(QStringLiteral("Cannot write \"%1\": the file exists (--force replaces it)").arg(target));
-        return kExitFailure;
-    }
-
-    QString error;
-    std::optional<QString> password = ReadPassword(options, error);
-    if (!password) {
-        Complain(error);
-        return kExitFailure;
-    }
-    if (password->isEmpty() && !options.allowEmptyPassword) {
-        Complain(QStringLiteral("The password is empty (--allow-empty-password accepts that)"));
-        return kExitFailure;
-    }
-
-    std::unique_ptr<ProgressBar> bar;
-    if (!options.quiet && ::isatty(STDERR_FILENO) && QFileInfo(source).size() >= kProgressFromBytes)
-        bar = std::make_unique<ProgressBar>(
-            encrypt ? QStringLiteral("Encrypting") : QStringLiteral("Decrypting"));
-    const core::ProgressSink progress = [&bar](int percent) {
-        if (bar)
-            bar->Show(percent);
-    };
-    const core::WorkerResult result = encrypt ? core::EncryptStandardFile(source, target, *settings->Cipher(),
-                                          *settings->Hash(), *password, progress)
-                                              : core::DecryptStandardFile(source, target, *settings->Cipher(),
-                                                  *settings->Hash(), *password, progress);
-    password->fill(QChar(0));
-    bar.reset();
-    if (!result.ok) {
-        Complain(result.error);
-        return kExitFailure;
-    }
-    return kExitSuccess;
 }
 
 int List()
@@ -226,7 +96,7 @@ int RunCryptCommand(const CryptOptions& options)
         return kExitSuccess;
     case CryptCommand::Encrypt:
     case CryptCommand::Decrypt:
-        return Transform(options);
+        return RunTransform(options);
     case CryptCommand::List:
         return List();
     case CryptCommand::SelfTest:

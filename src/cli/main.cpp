@@ -1,12 +1,16 @@
 #include "crypt_options.h"
 #include "crypt_tool.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // The process engine of folder runs hands each file's end back through Qt's
+    // event loop.
+    QCoreApplication application(argc, argv);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,69 +1,14 @@
+#include "crypt_tool_fixture.h"
+
 #include "core/standard/standard_cipher_settings.h"
 #include "core/standard/standard_file_routines.h"
 
-#include "core/standard/standard_test_files.h"
-#include "support/qt_app.h"
-
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <unistd.h>
 
 using namespace vantry::core;
 using namespace vantry::test;
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-class VantryCrypt : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        EnsureCoreApplication();
-        ASSERT_TRUE(dir.isValid());
-        home = dir.filePath(QStringLiteral("home"));
-        QDir().mkpath(home + QStringLiteral("/Documents"));
-        passwordFile = WriteFile(Path(QStringLiteral("password.txt")), "s\xc3\xa9same ouvre-toi\n");
-    }
-
-    QString Path(const QString& name) const { return dir.filePath(name); }
-    QString Dav() const { return home + QStringLiteral("/Documents/Vantry/System/DAV.ini"); }
-
-    // Runs the tool in a session of its own, without a terminal, with a home of
-    // the test's own.
-    ToolRun Tool(const QStringList& arguments, const QByteArray& input = {}) const
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        process.setProcessEnvironment(environment);
-        process.setChildProcessModifier([] { ::setsid(); });
-        process.start(QStringLiteral(VANTRY_CRYPT_PROGRAM), arguments);
-        EXPECT_TRUE(process.waitForStarted());
-        process.write(input);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(120000));
-        ToolRun run;
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
-
-    QTemporaryDir dir;
-    QString home;
-    QString passwordFile;
-    const QString password = QString::fromUtf8("s\xc3\xa9same ouvre-toi");
-};
 
 TEST_F(VantryCrypt, EncryptsAndDecryptsWithThePasswordFromAFileOrStandardInput)
 {
@@ -216,6 +161,22 @@ TEST_F(VantryCrypt, WrongArgumentsAreAUsageErrorWithStatusTwo)
         { QStringLiteral("list"), QStringLiteral("--cipher"), QStringLiteral("rc4") },
         { QStringLiteral("selftest"), QStringLiteral("--force") },
         { QStringLiteral("file-hash") },
+        { QStringLiteral("encrypt"), QStringLiteral("--method"), QStringLiteral("rot13"), source, target },
+        { QStringLiteral("encrypt"), QStringLiteral("-m"), QStringLiteral("keyfile"), source, target },
+        { QStringLiteral("encrypt"), QStringLiteral("--key-file"), passwordFile, source, target },
+        { QStringLiteral("encrypt"), QStringLiteral("-m"), QStringLiteral("password"), QStringLiteral("-k"),
+            passwordFile, source, target },
+        { QStringLiteral("encrypt"), QStringLiteral("-m"), QStringLiteral("password"), QStringLiteral("-c"),
+            QStringLiteral("rc4"), source, target },
+        { QStringLiteral("encrypt"), QStringLiteral("--method=password"),
+            QStringLiteral("--allow-empty-password"), source, target },
+        { QStringLiteral("decrypt"), QStringLiteral("-m"), QStringLiteral("keyfile"), QStringLiteral("-k"),
+            passwordFile, QStringLiteral("-p"), passwordFile, source, target },
+        { QStringLiteral("decrypt"), QStringLiteral("-m"), QStringLiteral("keyfile"), QStringLiteral("-k"),
+            passwordFile, QStringLiteral("--hash"), QStringLiteral("sha1"), source, target },
+        { QStringLiteral("encrypt"), QStringLiteral("-m"), QStringLiteral("keyfile"),
+            QStringLiteral("--key-file="), source, target },
+        { QStringLiteral("list"), QStringLiteral("--method"), QStringLiteral("password") },
     };
     for (const QStringList& arguments : cases) {
         const ToolRun run = Tool(arguments);
