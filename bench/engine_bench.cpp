@@ -23,8 +23,10 @@
 #include "core/engine/folder_targets.h"
 #include "core/engine/process_engine.h"
 #include "core/engine/process_state.h"
+#include "core/engine/progress_meter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -110,9 +112,10 @@ void QuitSoon()
     QTimer::singleShot(4 * StallTimerMs, QCoreApplication::instance(), &QCoreApplication::quit);
 }
 
-// argv: kind source target keyFile [wipe]. With "wipe" the source is wiped after
-// the transform, as automatic deletion does. Prints "seconds stallMs ok records
-// progressReports".
+// argv: kind source target keyFile [wipe|shown]. With "wipe" the source is wiped
+// after the transform, as automatic deletion does; with "shown" every progress
+// report is turned into the text the window shows (amount, speed, time left). Prints "seconds stallMs ok
+// records progressReports".
 int ChildTransform(int argc, char** argv)
 {
     if (argc < 6)
@@ -128,6 +131,7 @@ int ChildTransform(int argc, char** argv)
     state.CurrentPassword = BenchPassword;
     state.KeyFilePath = QString::fromLocal8Bit(argv[5]);
     const bool wipe = argc > 6 && std::strcmp(argv[6], "wipe") == 0;
+    const bool shown = argc > 6 && std::strcmp(argv[6], "shown") == 0;
 
     int records = 0;
     int reports = 0;
@@ -137,6 +141,16 @@ int ChildTransform(int argc, char** argv)
     engine.SetHooks(PlainHooks(records, wipe));
     QElapsedTimer clock;
     QObject::connect(&engine, &ProcessEngine::Progress, [&reports](int) { ++reports; });
+    ProgressMeter progressMeter;
+    QString progressText;
+    if (shown) {
+        QObject::connect(&engine, &ProcessEngine::ProcessStarted, [&] {
+            progressMeter.Start(QFileInfo(state.SourcePath).size(), QDateTime::currentMSecsSinceEpoch());
+        });
+        QObject::connect(&engine, &ProcessEngine::Progress, [&](int percent) {
+            progressText = progressMeter.Text(percent, QDateTime::currentMSecsSinceEpoch());
+        });
+    }
     QObject::connect(&engine, &ProcessEngine::ProcessFailed,
         [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
     QObject::connect(&engine, &ProcessEngine::SingleProcessEnded, [&](std::uint16_t, bool success) {
@@ -472,11 +486,14 @@ int Parent(const std::string& self, const Options& options)
     // name -> values per run
     std::map<std::string, std::vector<double>> figures;
     auto transform = [&](const std::string& name, std::uint16_t kind, const fs::path& source,
-                         const fs::path& keyFile, const KeyAt& expectedKey) {
+                         const fs::path& keyFile, const KeyAt& expectedKey, const std::string& extra = {}) {
         fs::create_directories(out);
         const fs::path target = out / source.filename();
-        const Measured m
-            = RunChild({ self, "--child-transform", std::to_string(kind), source, target, keyFile });
+        std::vector<std::string> args { self, "--child-transform", std::to_string(kind), source, target,
+            keyFile };
+        if (!extra.empty())
+            args.push_back(extra);
+        const Measured m = RunChild(args);
         CheckXor(source, target, expectedKey);
         Clear(target);
         const auto f = Fields(m.output);
@@ -566,6 +583,7 @@ int Parent(const std::string& self, const Options& options)
         std::printf("Run %d\n", run);
         copy("cp", { "/bin/cp", big, out / "big.bin" }, out / "big.bin");
         transform("password", kPasswordEncrypt, big, key, passwordKey);
+        transform("password, progress shown", kPasswordEncrypt, big, key, passwordKey, "shown");
         transform("key file", kKeyFileEncrypt, big, key, keyFileKey);
         transform("key file, key as long as the file", kKeyFileEncrypt, big, bigKey, bigKeyKey);
         transform("password, small file", kPasswordEncrypt, small, key, passwordKey);
@@ -619,6 +637,11 @@ int Parent(const std::string& self, const Options& options)
             name.c_str(), rate, rate / cpRate, goal(rate / cpRate >= 0.5), med(name + ".peak_mib"),
             med(name + ".stall_ms"), worst(name + ".stall_ms"), goal(worst(name + ".stall_ms") <= 50));
     }
+    // What showing the progress costs, engine time against engine time.
+    const double shownCost
+        = med("password, progress shown.engine_seconds") / med("password.engine_seconds") - 1;
+    std::printf("  %-34s %+8.2f %% of the transform's time (%s)\n", "progress shown (text per report)",
+        100 * shownCost, goal(shownCost < 0.02));
     std::printf(
         "  %-34s %9.0f MiB/s                  peak %7.1f MiB (memory does not follow the file size: %s)\n",
         "password, small file", static_cast<double>(SmallFileMiB) / med("password, small file.seconds"),

@@ -15,7 +15,7 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 AtomicOutputStream::AtomicOutputStream(const QString& target, AtomicFileWriter::Durability durability)
     : writer_(target, durability)
-    , buffer_(std::make_unique<std::uint8_t[]>(kBufferSize))
+    , buffer_(new std::uint8_t[kBufferSize]) // not filled: a small file touches few of its pages
 {
 }
 

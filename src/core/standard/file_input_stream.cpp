@@ -54,7 +54,8 @@ FileInputStream::FileInputStream(const QString& path, ProgressSink progress, Can
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-    buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+    // Not filled: a small file touches few of its pages.
+    buffer_.reset(new std::uint8_t[kBufferSize]);
 }
 
 FileInputStream::~FileInputStream()
