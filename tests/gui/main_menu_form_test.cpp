@@ -1,7 +1,9 @@
 #include "gui/common/prompts.h"
+#include "gui/mail/mail_form.h"
 #include "gui/main/information_form.h"
 #include "gui/main/main_menu_form.h"
 #include "gui/packages/file_manager_form.h"
+#include "gui/packages/package_form.h"
 #include "gui/settings/indicator_lamp.h"
 #include "gui/settings/system_settings_form.h"
 #include "gui/standard/standard_encripting_form.h"
@@ -46,6 +48,26 @@ void CloseResultWindowWhenShown(gui::TInformationForm& information)
             information.accept();
         } else
             CloseResultWindowWhenShown(information);
+    });
+}
+
+// Closes the next modal window as soon as it shows and notes its title; the
+// frameless mail account dialog is noted as "<gate>".
+void CloseModalWhenShown(QString& shown, int triesLeft = 500)
+{
+    QTimer::singleShot(10, qApp, [&shown, triesLeft] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            if (triesLeft > 0)
+                CloseModalWhenShown(shown, triesLeft - 1);
+            return;
+        }
+        shown = modal->windowFlags().testFlag(Qt::FramelessWindowHint) ? QStringLiteral("<gate>")
+                                                                       : modal->windowTitle();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
     });
 }
 
@@ -641,6 +663,89 @@ private slots:
         form->LoadProcessInfoActionExecute();
         QCOMPARE(prompter.asked.size(), 1);
         QCOMPARE(prompter.kinds.back(), core::PromptKind::Error);
+    }
+
+    // Every window the main window opens comes up from its command, modal, and
+    // focus comes back to the main window afterwards.
+    void commandsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("text editor") << "TextEditorAction"
+                                     << "Text Editor";
+        QTest::newRow("package") << "CreatePackageAction"
+                                 << "Vantry - Package";
+        QTest::newRow("system settings") << "SystemSettingsAction"
+                                         << "System settings";
+        QTest::newRow("cipher settings") << "StandardEncryptionSettingsAction"
+                                         << "";
+        QTest::newRow("debug editor") << "DebugEditorAction"
+                                      << "Debug editor";
+        QTest::newRow("mail, account known") << "OutlookAction"
+                                             << "Tolvex";
+        QTest::newRow("help") << "HelpInformation"
+                              << "";
+        QTest::newRow("about on Alt+F4") << "AboutVantry"
+                                         << "";
+    }
+
+    void commandsOpenTheirWindows()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        settings->Settings().SetMailAddressEdit(QStringLiteral("me@outlook.com"));
+        settings->Settings().SetMailPasswordEdit(QStringLiteral("pw"));
+        auto* action = form->findChild<QAction*>(command);
+        QVERIFY(action != nullptr);
+        QVERIFY(action->isEnabled());
+        QString shown;
+        CloseModalWhenShown(shown);
+        action->trigger();
+        QVERIFY2(!shown.isEmpty(), "no window came up");
+        if (!title.isEmpty())
+            QVERIFY2(shown.startsWith(title), qPrintable(shown));
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        if (command == QStringLiteral("AboutVantry"))
+            QCOMPARE(action->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    }
+
+    void mailWithoutAnAccountAsksAndACancelOpensNothing()
+    {
+        QString shown;
+        CloseModalWhenShown(shown);
+        form->OutlookAction->trigger();
+        QCOMPARE(shown, QStringLiteral("<gate>"));
+        QVERIFY(form->MailForm() == nullptr);
+        // The package window's mail command is the same command.
+        QString package;
+        CloseModalWhenShown(package);
+        form->CreatePackageAction->trigger();
+        QVERIFY(form->PackageForm() != nullptr);
+        QVERIFY(form->PackageForm()->MailAction->isEnabled());
+    }
+
+    void theFileListHasAMenuOfItsOwn()
+    {
+        QCOMPARE(form->LocalFileList->contextMenuPolicy(), Qt::CustomContextMenu);
+        const QString file = Write(QStringLiteral("Vantry/EncryptFilesFolder/menu.txt"), "x");
+        form->ShowFolder(QFileInfo(file).path());
+        QTRY_VERIFY(form->LocalFileList->model()->rowCount(form->LocalFileList->rootIndex()) > 0);
+        QStringList entries;
+        QTimer::singleShot(0, form.get(), [&entries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            for (const QAction* entry : menu->actions())
+                if (!entry->isSeparator())
+                    entries << entry->text();
+            menu->close();
+        });
+        const QModelIndex first = form->LocalFileList->model()->index(0, 0, form->LocalFileList->rootIndex());
+        emit form->LocalFileList->customContextMenuRequested(form->LocalFileList->visualRect(first).center());
+        QVERIFY(entries.contains(QStringLiteral("Open")));
+        QVERIFY(entries.contains(form->EncriptReadyAction->text()));
+        QVERIFY(entries.contains(form->DeleteSelectedAction->text()));
+        QVERIFY(entries.contains(QStringLiteral("Copy path")));
     }
 
     void menusCarryTheirCaptionsAndShortcuts()
