@@ -676,7 +676,7 @@ private slots:
         QTest::newRow("package") << "CreatePackageAction"
                                  << "Vantry - Package";
         QTest::newRow("system settings") << "SystemSettingsAction"
-                                         << "System settings";
+                                         << "System Settings";
         QTest::newRow("cipher settings") << "StandardEncryptionSettingsAction"
                                          << "";
         QTest::newRow("debug editor") << "DebugEditorAction"
