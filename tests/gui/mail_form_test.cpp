@@ -11,6 +11,7 @@
 #include "core/mail/mail_server_settings.h"
 #include "core/records/vantry_data.h"
 #include "core/util/six_bit_codec.h"
+#include "support/mail_server_facts.h"
 #include "support/screenshots.h"
 
 #include <QAction>
@@ -35,35 +36,13 @@
 
 using namespace vantry;
 using gui::TMailForm;
+using vantry::test::ClosedPort;
+using vantry::test::MailServerFacts;
 
 namespace {
 
 const QString kUnavailable = QStringLiteral("The mail server is unavailable.\n\rPlease check the settings.");
 const QString kDeleteQuestion = QStringLiteral("All messages will be deleted.\n\rPlease confirm the action.");
-
-QMap<QString, QString> MailServerFacts()
-{
-    QMap<QString, QString> facts;
-    QFile env(qEnvironmentVariable("VANTRY_MAIL_SERVERS") + QStringLiteral("/servers.env"));
-    if (!env.open(QIODevice::ReadOnly))
-        return facts;
-    for (const QByteArray& line : env.readAll().split('\n')) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            facts.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return facts;
-}
-
-quint16 ClosedPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost))
-        return 0;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 QByteArray MarkedMessage(const QByteArray& id, const QByteArray& subject, const QByteArray& text)
 {

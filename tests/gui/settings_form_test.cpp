@@ -4,6 +4,7 @@
 #include "gui/settings/object_images.h"
 #include "gui/settings/system_settings_form.h"
 #include "gui/style/dark_style.h"
+#include "support/mail_server_facts.h"
 #include "support/screenshots.h"
 
 #include "core/mail/mail_server_settings.h"
@@ -33,6 +34,8 @@
 
 using namespace vantry;
 using gui::TSystemSettingsForm;
+using vantry::test::ClosedPort;
+using vantry::test::MailServerFacts;
 
 class SettingsFormTest : public QObject {
     Q_OBJECT
@@ -415,32 +418,6 @@ private:
         const QString path = form.Settings().SettingsFilePath();
         QDir().mkpath(QFileInfo(path).path());
         core::SaveMailServerSettings(path, servers);
-    }
-
-    // A loopback port nothing listens on.
-    static quint16 ClosedPort()
-    {
-        QTcpServer server;
-        if (!server.listen(QHostAddress::LocalHost))
-            return 0;
-        const quint16 port = server.serverPort();
-        server.close();
-        return port;
-    }
-
-    // The facts of the loopback mail servers the test fixture started.
-    static QMap<QString, QString> MailServerFacts()
-    {
-        QMap<QString, QString> facts;
-        QFile env(qEnvironmentVariable("VANTRY_MAIL_SERVERS") + QStringLiteral("/servers.env"));
-        if (!env.open(QIODevice::ReadOnly))
-            return facts;
-        for (const QByteArray& line : env.readAll().split('\n')) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq > 0)
-                facts.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-        }
-        return facts;
     }
 
     std::unique_ptr<QTemporaryDir> tempDir;

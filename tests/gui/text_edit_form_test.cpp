@@ -6,6 +6,7 @@
 
 #include "core/mail/mail_server_settings.h"
 #include "core/mail/mime_message.h"
+#include "support/mail_server_facts.h"
 #include "support/screenshots.h"
 
 #include <QAction>
@@ -31,6 +32,8 @@
 
 using namespace vantry;
 using gui::TTextEditForm;
+using vantry::test::ClosedPort;
+using vantry::test::MailServerFacts;
 
 namespace {
 
@@ -472,31 +475,6 @@ private:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    // A loopback port nothing listens on.
-    static quint16 ClosedPort()
-    {
-        QTcpServer server;
-        if (!server.listen(QHostAddress::LocalHost))
-            return 0;
-        const quint16 port = server.serverPort();
-        server.close();
-        return port;
-    }
-
-    // The facts of the loopback mail servers the test fixture started.
-    static QMap<QString, QString> MailServerFacts()
-    {
-        QMap<QString, QString> facts;
-        for (const QByteArray& line :
-            ReadFile(qEnvironmentVariable("VANTRY_MAIL_SERVERS") + QStringLiteral("/servers.env"))
-                .split('\n')) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq > 0)
-                facts.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-        }
-        return facts;
     }
 
     core::ScriptedPrompter prompter;
