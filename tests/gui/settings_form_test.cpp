@@ -316,6 +316,29 @@ private slots:
         QCOMPARE(state.DecryptedFolder, before);
     }
 
+    void TheMailTabNamesTheServersInUse()
+    {
+        TSystemSettingsForm form(nullptr, nullptr, state, Base());
+        form.DefaultFolders();
+        QTimer::singleShot(0, &form, [&] { form.CancelButton->click(); });
+        form.Execute();
+        QCOMPARE(form.SmtpServerLabel->text(), QStringLiteral("smtp-mail.outlook.com"));
+        QCOMPARE(form.PopPortLabel->text(), QStringLiteral("Port: 995"));
+
+        core::MailServerSettings servers;
+        servers.SMTPServer = QStringLiteral("mail.example.org");
+        servers.SMTPPort = 2525;
+        servers.POPServer = QStringLiteral("pop.example.org");
+        servers.POPPort = 1995;
+        SaveServers(form, servers);
+        QTimer::singleShot(0, &form, [&] { form.CancelButton->click(); });
+        form.Execute();
+        QCOMPARE(form.SmtpServerLabel->text(), QStringLiteral("mail.example.org"));
+        QCOMPARE(form.SmtpPortLabel->text(), QStringLiteral("Port: 2525"));
+        QCOMPARE(form.PopServerLabel->text(), QStringLiteral("pop.example.org"));
+        QCOMPARE(form.PopPortLabel->text(), QStringLiteral("Port: 1995"));
+    }
+
     void MailTestAgainstAClosedPortFails()
     {
         TSystemSettingsForm form(nullptr, nullptr, state, Base());

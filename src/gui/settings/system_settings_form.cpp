@@ -350,6 +350,7 @@ QWidget* TSystemSettingsForm::BuildMailPage()
         { QStringLiteral("SMTP settings"), kOutlookSmtpServer, QStringLiteral("Port: 587"),
             QStringLiteral("Encryption method: STARTTLS") },
     };
+    QLabel* shown[2][4] = {};
     for (int c = 0; c < 2; ++c) {
         for (int r = 0; r < 4; ++r) {
             auto* label = new QLabel(columns[c][r]);
@@ -359,8 +360,13 @@ QWidget* TSystemSettingsForm::BuildMailPage()
                 label->setFont(bold);
             }
             servers->addWidget(label, r, c);
+            shown[c][r] = label;
         }
     }
+    PopServerLabel = shown[0][1];
+    PopPortLabel = shown[0][2];
+    SmtpServerLabel = shown[1][1];
+    SmtpPortLabel = shown[1][2];
     const std::pair<const char16_t*, bool> options[] = {
         { u"Create password", false },
         { u"Use time controls", false },
@@ -430,11 +436,21 @@ void TSystemSettingsForm::SyncFromModel()
     DigitalObject->SyncFromModel();
 }
 
+void TSystemSettingsForm::ShowMailServers()
+{
+    const core::MailServerSettings servers = core::LoadMailServerSettings(settings_->SettingsFilePath());
+    PopServerLabel->setText(servers.POPServer);
+    PopPortLabel->setText(QStringLiteral("Port: %1").arg(servers.POPPort));
+    SmtpServerLabel->setText(servers.SMTPServer);
+    SmtpPortLabel->setText(QStringLiteral("Port: %1").arg(servers.SMTPPort));
+}
+
 bool TSystemSettingsForm::Execute()
 {
     RestoreDefaultCursor();
     settings_->DigitalObject().Prepare();
     SyncFromModel();
+    ShowMailServers();
     return exec() == QDialog::Accepted;
 }
 

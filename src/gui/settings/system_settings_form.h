@@ -13,6 +13,7 @@
 class QAction;
 class QCheckBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -101,7 +102,14 @@ public:
     QAction* MailSettinsAction = nullptr;
     QAction* TestMailAction = nullptr;
 
+    // The servers mail goes through, as the settings file names them.
+    QLabel* PopServerLabel = nullptr;
+    QLabel* PopPortLabel = nullptr;
+    QLabel* SmtpServerLabel = nullptr;
+    QLabel* SmtpPortLabel = nullptr;
+
 private:
+    void ShowMailServers();
     QWidget* BuildTopBar();
     QWidget* BuildProcessPage();
     QWidget* BuildMailPage();
