@@ -1,6 +1,6 @@
+#include "core/mail/service_mail_sender.h"
 #include "gui/common/prompts.h"
 #include "gui/editors/text_edit_form.h"
-#include "gui/mail/service_mail.h"
 #include "gui/packages/file_manager_form.h"
 #include "gui/settings/indicator_lamp.h"
 
@@ -337,7 +337,7 @@ private slots:
         QVERIFY(!form->PasswordPanel->isHidden());
         QCOMPARE(form->ReadyIndicator->CurrentLook(), gui::IndicatorLamp::Look::Lit);
         QTest::keyClicks(form->PasswordEdit, QStringLiteral("secret"));
-        QSignalSpy checked(form->ServiceMail, &gui::ServiceMailSender::CheckFinished);
+        QSignalSpy checked(form->ServiceMail, &core::ServiceMailSender::CheckFinished);
         QTest::keyClick(form->PasswordEdit, Qt::Key_Return);
         QVERIFY(form->ServiceMail->IsRunning());
         QVERIFY(checked.wait(60000));
@@ -374,7 +374,7 @@ private slots:
         // The check logs in: a wrong password fails there, before any text is written.
         form->EMailAction->trigger();
         QTest::keyClicks(form->PasswordEdit, QStringLiteral("wrong"));
-        QSignalSpy refused(form->ServiceMail, &gui::ServiceMailSender::CheckFinished);
+        QSignalSpy refused(form->ServiceMail, &core::ServiceMailSender::CheckFinished);
         QTest::keyClick(form->PasswordEdit, Qt::Key_Return);
         QVERIFY(refused.wait(60000));
         QCOMPARE(prompter.asked, QStringList { kNoConnection });
@@ -383,7 +383,7 @@ private slots:
 
         form->EMailAction->trigger();
         QTest::keyClicks(form->PasswordEdit, password);
-        QSignalSpy checked(form->ServiceMail, &gui::ServiceMailSender::CheckFinished);
+        QSignalSpy checked(form->ServiceMail, &core::ServiceMailSender::CheckFinished);
         Button(form->PasswordPanel, QStringLiteral("OK"))->click();
         QVERIFY(checked.wait(60000));
         QVERIFY(prompter.asked.isEmpty());
@@ -396,7 +396,7 @@ private slots:
         form->Editor->setPlainText(QStringLiteral("Date: 13.12.2026\tline one\nline two \u0435"));
         QTest::keyClicks(form->RecipientEdit, servers.value(QStringLiteral("user2")));
         QTest::keyClicks(form->SubjectEdit, QStringLiteral("Debug lines"));
-        QSignalSpy sent(form->ServiceMail, &gui::ServiceMailSender::SendFinished);
+        QSignalSpy sent(form->ServiceMail, &core::ServiceMailSender::SendFinished);
         Button(form->SendMailPanel, QStringLiteral("Send message"))->click();
         QCOMPARE(form->ProcessIndicator->CurrentLook(), gui::IndicatorLamp::Look::Lit);
         QVERIFY(!form->SendMessageAction->isEnabled());

@@ -5,52 +5,34 @@ namespace vantry::core {
 MailRunner::MailRunner(TPublicMail& mail, QObject* parent)
     : QObject(parent)
     , mail_(mail)
+    , worker_(this)
 {
 }
 
-MailRunner::~MailRunner()
-{
-    if (thread_ != nullptr) {
-        cancel_ = true;
-        thread_->wait();
-        delete thread_;
-    }
-}
+MailRunner::~MailRunner() = default;
 
 void MailRunner::Cancel()
 {
-    cancel_ = true;
+    worker_.Cancel();
 }
 
 bool MailRunner::Start(std::function<void()> work, std::function<void()> report)
 {
-    if (thread_ != nullptr)
-        return false;
-    cancel_ = false;
-    report_ = std::move(report);
-    thread_ = QThread::create(std::move(work));
-    // The thread's end arrives here as a queued call: every write of the worker
-    // is done by then.
-    connect(thread_, &QThread::finished, this, [this] {
-        thread_->deleteLater();
-        thread_ = nullptr;
-        const std::function<void()> report = std::move(report_);
-        report();
-    });
-    thread_->start();
-    return true;
+    return worker_.Start(std::move(work), std::move(report));
 }
 
 bool MailRunner::StartTest()
 {
-    return Start(
-        [this] { available_ = mail_.TestPublicMail(&cancel_); }, [this] { Q_EMIT TestFinished(available_); });
+    return Start([this] { available_ = mail_.TestPublicMail(worker_.CancelFlag()); },
+        [this] { Q_EMIT TestFinished(available_); });
 }
 
 bool MailRunner::StartSend(const QString& recipient, const QString& subject, const MailOptions& options)
 {
-    return Start([this, recipient, subject,
-                     options] { sendOutcome_ = mail_.SendMessage(recipient, subject, options, &cancel_); },
+    return Start(
+        [this, recipient, subject, options] {
+            sendOutcome_ = mail_.SendMessage(recipient, subject, options, worker_.CancelFlag());
+        },
         [this] { Q_EMIT SendFinished(sendOutcome_); });
 }
 
@@ -58,7 +40,7 @@ bool MailRunner::StartReceive(const MailOptions& options)
 {
     return Start(
         [this, options] {
-            receiveOutcome_ = mail_.ReceiveMail(options, &cancel_, [this](int done, int total) {
+            receiveOutcome_ = mail_.ReceiveMail(options, worker_.CancelFlag(), [this](int done, int total) {
                 QMetaObject::invokeMethod(
                     this, [this, done, total] { Q_EMIT Progress(done, total); }, Qt::QueuedConnection);
             });
@@ -72,7 +54,7 @@ bool MailRunner::StartActivate()
         [this] {
             activateError_.clear();
             try {
-                activated_ = mail_.ActivatePublicMail(&cancel_);
+                activated_ = mail_.ActivatePublicMail(worker_.CancelFlag());
             } catch (const std::exception& error) {
                 activated_ = false;
                 activateError_ = QString::fromUtf8(error.what());

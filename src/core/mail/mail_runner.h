@@ -1,10 +1,9 @@
 #pragma once
 
+#include "mail_worker_thread.h"
 #include "public_mail.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QThread>
 
 #include <functional>
 
@@ -22,7 +21,7 @@ public:
     explicit MailRunner(TPublicMail& mail, QObject* parent = nullptr);
     ~MailRunner() override; // cancels and waits for a running operation
 
-    bool IsRunning() const { return thread_ != nullptr; }
+    bool IsRunning() const { return worker_.IsRunning(); }
 
     // Each returns false (and does nothing) while another operation runs.
     bool StartTest();
@@ -45,15 +44,15 @@ private:
     bool Start(std::function<void()> work, std::function<void()> report);
 
     TPublicMail& mail_;
-    QThread* thread_ = nullptr;
-    MailCancelFlag cancel_ { false };
-    std::function<void()> report_;
     // Results, written by the worker before it ends and read after.
     bool available_ = false;
     SendOutcome sendOutcome_;
     ReceiveOutcome receiveOutcome_;
     bool activated_ = false;
     QString activateError_;
+    // Last, so that it is destroyed first: it waits for the worker, which may
+    // still write the results above.
+    MailWorkerThread worker_;
 };
 
 } // namespace vantry::core

@@ -1,6 +1,6 @@
 #include "text_edit_form.h"
 
-#include "gui/mail/service_mail.h"
+#include "core/mail/service_mail_sender.h"
 #include "gui/packages/file_manager_form.h"
 #include "gui/settings/indicator_lamp.h"
 #include "gui/settings/secret_field.h"
@@ -80,9 +80,9 @@ TTextEditForm::TTextEditForm(TLocalFile& fileManager, QWidget* parent)
         const QString chosen = core::SharedProcessState().SettingsPath;
         return chosen.isEmpty() ? core::BaseFolder() + QStringLiteral("/Vantry/System/Vantry.ini") : chosen;
     };
-    ServiceMail = new ServiceMailSender(this);
-    connect(ServiceMail, &ServiceMailSender::CheckFinished, this, &TTextEditForm::ServiceCheckFinished);
-    connect(ServiceMail, &ServiceMailSender::SendFinished, this, &TTextEditForm::MessageSendFinished);
+    ServiceMail = new core::ServiceMailSender(this);
+    connect(ServiceMail, &core::ServiceMailSender::CheckFinished, this, &TTextEditForm::ServiceCheckFinished);
+    connect(ServiceMail, &core::ServiceMailSender::SendFinished, this, &TTextEditForm::MessageSendFinished);
     resize(800, 560);
     BuildActions();
     BuildMenus();

@@ -19,10 +19,13 @@ class QTextCharFormat;
 class QTextEdit;
 class QToolBar;
 
+namespace vantry::core {
+class ServiceMailSender;
+}
+
 namespace vantry::gui {
 
 class IndicatorLamp;
-class ServiceMailSender;
 class TLocalFile;
 
 // "Debug editor": the main window's debug lines as rich text, with fonts and
@@ -44,7 +47,7 @@ public:
     std::function<QString()> MailSettingsFile;
 
     // Checks and sends off the window thread.
-    ServiceMailSender* ServiceMail = nullptr;
+    core::ServiceMailSender* ServiceMail = nullptr;
 
     QString OldString;
     QString NewString;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/mail/mail_server_settings.h"
-#include "core/mail/mail_transport.h"
+#include "mail_server_settings.h"
+#include "mail_transport.h"
+#include "mail_worker_thread.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <functional>
 
-namespace vantry::gui {
+namespace vantry::core {
 
 // The debug editor's way out: the service account's SMTP server, reached off
 // the window thread, one operation at a time. The password is handed in for
@@ -17,13 +17,12 @@ class ServiceMailSender : public QObject {
     Q_OBJECT
 public:
     explicit ServiceMailSender(QObject* parent = nullptr);
-    ~ServiceMailSender() override; // cancels and waits for a running operation
 
-    bool IsRunning() const { return thread_ != nullptr; }
+    bool IsRunning() const { return worker_.IsRunning(); }
 
     // Where the service account is; ExtraCAFile of the server settings is trusted
     // as well. Read at the start of each operation.
-    core::ServiceMailSettings Service;
+    ServiceMailSettings Service;
     QString ExtraCAFile;
 
     // Each returns false (and does nothing) while another operation runs.
@@ -39,16 +38,15 @@ Q_SIGNALS:
     void SendFinished(const QString& errorKind, const QString& errorText);
 
 private:
-    bool Start(std::function<void()> work, std::function<void()> report);
-    core::MailEndpoint Endpoint() const;
+    MailEndpoint Endpoint() const;
 
-    QThread* thread_ = nullptr;
-    core::MailCancelFlag cancel_ { false };
-    std::function<void()> report_;
     // Written by the worker before it ends, read after.
     bool connected_ = false;
     QString errorKind_;
     QString errorText_;
+    // Last, so that it is destroyed first: it waits for the worker, which may
+    // still write the results above.
+    MailWorkerThread worker_ { this };
 };
 
-} // namespace vantry::gui
+} // namespace vantry::core
